@@ -1,0 +1,111 @@
+#include "ArchiveType.h"
+
+#include <cstdint>
+#include <cstring>
+#include <new>
+#include <vector>
+
+namespace kopra {
+
+namespace {
+
+// Indexed by type code; the empty entries at both ends mean "no type".
+constexpr const char* kTypeNames[] = {"", "LZH", "ARC", "ARJ", "ZIP", "RAR", "TAR", "ZOO", ""};
+constexpr int kFirstType = kTypeLZH;
+constexpr int kLastType = kTypeZOO;
+
+constexpr uint64_t kZipEndRecordSize = 22; // end-of-central-directory record without comment
+constexpr size_t kZipProbeSize = 10;
+constexpr size_t kScanWindow = 32768;
+constexpr size_t kMinimumRead = 50;
+constexpr size_t kScanStop = 10; // positions this close to the end of what was read are not tried
+// The ARC test looks up to 18 bytes past a position; positions go up to read - 11, so a few
+// bytes past the window are looked at. They must read as zero.
+constexpr size_t kScanPadding = 8;
+
+char upperAscii(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (upperAscii(a[i]) != upperAscii(b[i])) return false;
+    return true;
+}
+
+uint32_t littleEndian32(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+// Reads until n bytes have come or the source has no more.
+size_t readFully(ByteSource& file, uint8_t* dst, size_t n) {
+    size_t total = 0;
+    while (total < n) {
+        size_t got = file.read(dst + total, n - total);
+        if (got == 0) break;
+        total += got;
+    }
+    return total;
+}
+
+bool zipEndProbe(ByteSource& file, uint8_t* probe) {
+    uint64_t size = file.size();
+    if (size < kZipEndRecordSize || !file.seek(size - kZipEndRecordSize)) return false;
+    return readFully(file, probe, kZipProbeSize) == kZipProbeSize && probe[0] == 'P' &&
+           probe[1] == 'K';
+}
+
+// The marks tried at each position, in the order that breaks ties. buf must be readable up to
+// p + 19; bytes past those read are zero.
+int markAt(const uint8_t* buf, size_t p, uint64_t fileSize) {
+    const uint8_t* b = buf + p;
+    if (b[0] == '-' && b[1] == 'l' && b[2] == 'h' && b[4] == '-') return kTypeLZH;
+    if (b[0] == 0x1A) {
+        int8_t method = static_cast<int8_t>(b[1]);
+        if (method >= 1 && method <= 9 && littleEndian32(b + 15) <= fileSize &&
+            std::memchr(b + 2, 0, 13) != nullptr)
+            return kTypeARC;
+    }
+    if (b[0] == 0x60 && b[1] == 0xEA) return kTypeARJ;
+    if (std::memcmp(b, "Rar!\x1A", 5) == 0) return kTypeRAR;
+    if (std::memcmp(b, "ZOO 2", 5) == 0) return kTypeZOO;
+    return kTypeNone;
+}
+
+} // namespace
+
+const char* archiveTypeName(int code) {
+    if (code < kFirstType || code > kLastType) return kTypeNames[0];
+    return kTypeNames[code];
+}
+
+int archiveTypeByExtension(std::string_view fileName) {
+    size_t dot = fileName.rfind('.');
+    if (dot == std::string_view::npos) return kTypeNone;
+    std::string_view extension = fileName.substr(dot + 1);
+    for (int code = kFirstType; code <= kLastType; ++code)
+        if (equalsIgnoringCase(extension, kTypeNames[code])) return code;
+    return kTypeNone;
+}
+
+int archiveTypeByContent(ByteSource& file) {
+    try {
+        std::vector<uint8_t> buf(kScanWindow + kScanPadding, 0);
+        if (zipEndProbe(file, buf.data())) return kTypeZIP;
+        std::memset(buf.data(), 0, kZipProbeSize);
+
+        if (!file.seek(0)) return kTypeNone;
+        size_t got = readFully(file, buf.data(), kScanWindow);
+        if (got < kMinimumRead) return kTypeNone;
+
+        uint64_t fileSize = file.size();
+        for (size_t p = 0; p < got - kScanStop; ++p)
+            if (int type = markAt(buf.data(), p, fileSize)) return type;
+        return kTypeNone;
+    } catch (const std::bad_alloc&) {
+        return kTypeNone;
+    }
+}
+
+} // namespace kopra
