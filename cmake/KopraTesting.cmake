@@ -26,9 +26,15 @@ function(kopra_test name)
   else()
     list(APPEND labels host)
   endif()
-  # PRE_TEST: test discovery runs with ctest, so building never waits for Wine.
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                       PROPERTIES LABELS "${labels}")
+  if(WIN32)
+    # One CTest test per program: every Wine start costs a few hundred milliseconds, so the
+    # cases of a program run in one process (its output names any failing case).
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES LABELS "${labels}")
+  else()
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                         PROPERTIES LABELS "${labels}")
+  endif()
 endfunction()
 
 function(kopra_fuzz_target name)
