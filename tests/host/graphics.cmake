@@ -1,0 +1,4 @@
+# Graphics library: the portable picture code.
+kopra_test(graphics_host_tests
+  graphics_dib_test.cpp
+  LIBS mrd_formats)
