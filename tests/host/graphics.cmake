@@ -1,4 +1,6 @@
 # Graphics library: the portable picture code.
 kopra_test(graphics_host_tests
   graphics_dib_test.cpp
+  graphics_bmp_test.cpp
+  graphics_gray_test.cpp
   LIBS mrd_formats)
