@@ -39,7 +39,7 @@ struct CaughtBox {
 };
 
 class MessageBoxCatcher {
-public:
+  public:
     // A catcher made while another one lives on the thread takes over its hook until it goes.
     explicit MessageBoxCatcher(int answer = IDOK) : answer_(answer), previous_(current()) {
         probe_ = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
@@ -85,7 +85,7 @@ public:
         return true;
     }
 
-private:
+  private:
     static MessageBoxCatcher*& current() {
         thread_local MessageBoxCatcher* catcher = nullptr;
         return catcher;
