@@ -201,6 +201,8 @@ TEST(PkunzipParser, Lines) {
              "cannot open DEMO.ZIP\r\n ------\r\n 1 M 2 3% D T C A N\r\n ------\r\n",
              "N\t1\t2\t3%\tD\tT\t\n"},
             {"no rule line", " 1 M 2 3% D T C A N\r\n", ""},
+            {"no closing rule, no line after the last LF", " ------\r\n 1 M 2 3% D T C A N\r\n",
+             "N\t1\t2\t3%\tD\tT\t\n"},
             {"eight words: empty name",
              " ------\r\n 1234 Stored 1234 0% 01-02-95 10:30 1a2b3c4d --w-\r\n",
              "\t1234\t1234\t0%\t01-02-95\t10:30\t\n"},
@@ -239,9 +241,10 @@ TEST(PkunzipParser, SlotsKeepValuesWhenTheTextEnds) {
 
 TEST(PkunzipParser, LibraryUsesTheSharedSlots) {
     char out[256];
-    parseListing(ListingFormat::Pkunzip, " ------\r\n 1 M 2 3% D T C A SHARED.TXT\r\n", out);
+    parseListing(ListingFormat::Pkunzip, " ------\r\n 1 M 2 3% D T C A SHARED.TXT\r\n", out,
+                 sizeof out);
     EXPECT_EQ(kopra::sharedListingSlots().pkunzip[8], "SHARED.TXT");
-    parseListing(ListingFormat::Pkunzip, " ------\r\n 5", out);
+    parseListing(ListingFormat::Pkunzip, " ------\r\n 5", out, sizeof out);
     EXPECT_STREQ(out, "SHARED.TXT\t5\t2\t3%\tD\tT\t\n");
 }
 
