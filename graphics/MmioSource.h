@@ -1,0 +1,44 @@
+#pragma once
+// Files as the library opens them: through the multimedia file functions. MmioFile owns the
+// handle; MmioSource shows it to the portable readers as a ByteSource.
+#include <windows.h>
+
+#include <mmsystem.h>
+
+#include "ByteSource.h"
+
+namespace mrd::win {
+
+class MmioFile {
+public:
+    // mode: MMIO_READ | MMIO_DENYWRITE and the like. The name may be at most 127 characters.
+    MmioFile(const char* name, DWORD mode);
+    ~MmioFile();
+    MmioFile(const MmioFile&) = delete;
+    MmioFile& operator=(const MmioFile&) = delete;
+
+    HMMIO handle() const { return h_; }
+    explicit operator bool() const { return h_ != nullptr; }
+    // Closes now; false when closing fails.
+    bool close();
+
+private:
+    HMMIO h_ = nullptr;
+};
+
+class MmioSource final : public kopra::ByteSource {
+public:
+    explicit MmioSource(HMMIO h);
+    size_t read(void* dst, size_t n) override;
+    bool seek(uint64_t pos) override;
+    uint64_t size() const override { return size_; }
+
+private:
+    HMMIO h_;
+    uint64_t size_ = 0;
+};
+
+// Writes all n bytes; false on a short write.
+bool writeAll(HMMIO h, const void* data, size_t n);
+
+} // namespace mrd::win
