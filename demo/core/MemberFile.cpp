@@ -1,0 +1,35 @@
+#include "MemberFile.h"
+
+#include "Text.h"
+
+namespace quillet {
+
+std::string extractedPath(std::string_view directory, std::string_view member) {
+    std::size_t slash = member.find_last_of("\\/");
+    if (slash != std::string_view::npos) member.remove_prefix(slash + 1);
+    std::string path(directory);
+    path += '\\';
+    path += member;
+    return path;
+}
+
+bool opensInBrowser(std::string_view path) {
+    std::size_t dot = path.find('.');
+    if (dot == std::string_view::npos) return false;
+    std::string_view rest = path.substr(dot);
+    for (std::string_view ext : {".LZH", ".ZIP", ".ARC", ".ARJ", ".RAR", ".TAR"})
+        if (equalsIgnoringCase(rest, ext)) return true;
+    return false;
+}
+
+std::string commandLine(std::string_view program, std::string_view path) {
+    std::string line;
+    line += '"';
+    line += program;
+    line += "\" \"";
+    line += path;
+    line += '"';
+    return line;
+}
+
+} // namespace quillet

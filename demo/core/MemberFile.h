@@ -1,0 +1,22 @@
+// Rules for viewing a member: where its extracted copy lies and what shows it.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace quillet {
+
+// The extracted copy of a member: the directory, "\" and the member's file name. Members are
+// extracted without their directory paths, so only the part after the last "\" or "/" counts.
+std::string extractedPath(std::string_view directory, std::string_view member);
+
+// Whether a file opens in a second browser: the part of its path from the first "." on is
+// one of ".LZH", ".ZIP", ".ARC", ".ARJ", ".RAR", ".TAR" (ignoring case). So a "." anywhere in
+// the directory sends every file to the associated program, and ZOO archives are never opened
+// here.
+bool opensInBrowser(std::string_view path);
+
+// Command line that starts `program` on `path`, each quoted so that blanks in either survive.
+std::string commandLine(std::string_view program, std::string_view path);
+
+} // namespace quillet

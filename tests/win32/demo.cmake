@@ -1,0 +1,14 @@
+# Windows tests of the demo archive browser: its rules, its drawing and its window, driven
+# in-process with the program's own resources.
+if(TARGET quillet_window)
+  kopra_test(demo_tests
+    demo_rules_test.cpp
+    demo_drawing_test.cpp
+    demo_window_test.cpp
+    demo_paint_test.cpp
+    $<TARGET_OBJECTS:quillet_resources>
+    LIBS quillet_window)
+  target_include_directories(demo_tests PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}")
+  target_compile_definitions(demo_tests PRIVATE
+    KOPRA_SCREENSHOTS="${CMAKE_SOURCE_DIR}/build/screenshots")
+endif()
