@@ -23,15 +23,33 @@ std::string listLine(const WindowData& data, int index) {
     return line;
 }
 
-// The printer's device context and the dialog's device data, released when this goes.
+// The window's font at the printer's resolution. Taken as it is, the screen font's height in
+// pixels becomes printer dots: 12 dots at 300 dpi would print at about 3 points.
+HFONT printerFont(HDC printer, HFONT screenFont) {
+    LOGFONTA lf{};
+    if (!GetObjectA(screenFont, sizeof lf, &lf)) return nullptr;
+    HDC screen = GetDC(nullptr);
+    int screenX = GetDeviceCaps(screen, LOGPIXELSX), screenY = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    if (screenX <= 0 || screenY <= 0) return nullptr;
+    lf.lfHeight = MulDiv(lf.lfHeight, GetDeviceCaps(printer, LOGPIXELSY), screenY);
+    lf.lfWidth = MulDiv(lf.lfWidth, GetDeviceCaps(printer, LOGPIXELSX), screenX);
+    return CreateFontIndirectA(&lf);
+}
+
+// The printer's device context, the font made for it and the dialog's device data, released
+// when this goes.
 struct PrinterJob {
     PRINTDLGA dialog{};
+    HFONT font = nullptr;
     bool started = false;
     ~PrinterJob() {
         if (dialog.hDC) {
             if (started) AbortDoc(dialog.hDC);
+            SelectObject(dialog.hDC, GetStockObject(SYSTEM_FONT));
             DeleteDC(dialog.hDC);
         }
+        if (font) DeleteObject(font);
         if (dialog.hDevMode) GlobalFree(dialog.hDevMode);
         if (dialog.hDevNames) GlobalFree(dialog.hDevNames);
     }
@@ -68,7 +86,9 @@ void printListing(HWND window, WindowData& data) {
     }
     job.started = true;
 
-    SelectObject(dc, data.font);
+    job.font = printerFont(dc, data.font);
+    HFONT font = job.font ? job.font : data.font;
+    SelectObject(dc, font);
     TEXTMETRICA tm{};
     GetTextMetricsA(dc, &tm);
     int lineHeight = tm.tmHeight + tm.tmInternalLeading;
@@ -88,7 +108,7 @@ void printListing(HWND window, WindowData& data) {
             failed = (pageOpen && EndPage(dc) <= 0) || StartPage(dc) <= 0;
             pageOpen = !failed;
             if (failed) break;
-            SelectObject(dc, data.font);
+            SelectObject(dc, font);
             char heading[kTitleBuffer + 32];
             int n = std::snprintf(heading, sizeof heading, "%s Page %d", title, at.page);
             n = n < 0 ? 0 : std::min(n, static_cast<int>(sizeof heading) - 1);
