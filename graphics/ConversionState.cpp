@@ -27,10 +27,12 @@ struct State {
 int setUpConversion(HWND parent, ProgressCallback callback) {
     if (g_state.busy) return ErrBusy;
     g_state.busy = true;
+    // Every conversion starts uncancelled, also one without a dialog: a cancel left from an
+    // earlier dialog would otherwise stop it at its first poll.
+    g_state.cancel = false;
     if (callback) {
         g_state.callback = callback;
     } else if (parent) {
-        g_state.cancel = false;
         g_state.tick = false;
         // Modeless, and the owner stays enabled: the caller's windows keep working.
         g_state.dialog = CreateDialogParamA(module(), IDD_WAITBOX, parent, A0, 0);

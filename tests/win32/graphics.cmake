@@ -6,3 +6,12 @@ kopra_test(graphics_dll_tests
   LIBS mrd_formats)
 add_dependencies(graphics_dll_tests mrd32)
 target_include_directories(graphics_dll_tests PRIVATE "${CMAKE_SOURCE_DIR}/graphics/include")
+
+# The library's code in the test's own process, with its resources: the conversion state,
+# the progress window and the dialogs, reached directly.
+kopra_test(graphics_inprocess_tests
+  graphics_state_test.cpp
+  "${CMAKE_SOURCE_DIR}/graphics/resources/mrd32.rc"
+  LIBS mrd_win32)
+target_compile_definitions(graphics_inprocess_tests PRIVATE
+  KOPRA_SCREENSHOTS="${CMAKE_SOURCE_DIR}/build/screenshots")
