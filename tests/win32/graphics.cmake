@@ -11,6 +11,8 @@ target_include_directories(graphics_dll_tests PRIVATE "${CMAKE_SOURCE_DIR}/graph
 # the progress window and the dialogs, reached directly.
 kopra_test(graphics_inprocess_tests
   graphics_state_test.cpp
+  graphics_dispatch_test.cpp
+  graphics_dialog_test.cpp
   "${CMAKE_SOURCE_DIR}/graphics/resources/mrd32.rc"
   LIBS mrd_win32)
 target_compile_definitions(graphics_inprocess_tests PRIVATE
