@@ -11,17 +11,13 @@ jobs=$(nproc)
 t_start=$SECONDS
 mark() { printf 'test.sh: %-24s %4ds\n' "$1" $((SECONDS - t_start)); }
 
-if [ "$(id -u)" = 0 ]; then tools/bootstrap; else tools/bootstrap deps && tools/bootstrap wine; fi
+. tools/build-env
+kopra_setup
 mark "set-up"
-
-configure() { # configure DIR ARGS...: once per tree; later runs only build
-  local dir=$1; shift
-  [ -f "$dir/build.ninja" ] || cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
-}
 
 status=0
 if [ "$what" != win32 ]; then
-  configure build/host -DCMAKE_BUILD_TYPE=Debug -DKOPRA_SANITIZE=ON
+  kopra_configure host
   cmake --build build/host -j "$jobs"
   mark "host build"
   (cd build/host && ctest --output-on-failure -j "$jobs") || status=1
@@ -29,7 +25,7 @@ if [ "$what" != win32 ]; then
 fi
 
 if [ "$what" != host ]; then
-  configure build/win32 -DCMAKE_TOOLCHAIN_FILE="$top/tools/mingw32.cmake" -DCMAKE_BUILD_TYPE=Release
+  kopra_configure win32
   cmake --build build/win32 -j "$jobs"
   mark "win32 build"
 
