@@ -5,7 +5,7 @@
 
 namespace kopra {
 
-std::string missingStringText(unsigned id) {
+std::string missingStringText(int id) {
     return "Resource-String " + std::to_string(id) + " missing";
 }
 

@@ -28,7 +28,7 @@ struct MessageArg {
 };
 
 // The text shown for a string number that has no string: "Resource-String 9999 missing".
-std::string missingStringText(unsigned id);
+std::string missingStringText(int id);
 
 // Formats the template with the arguments, taken in order: "%s" shows a text argument, "%d",
 // "%i" and "%u" a number argument, "%%" a percent sign; any other "%" is copied as it is. The

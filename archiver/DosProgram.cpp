@@ -1,0 +1,170 @@
+#include "DosProgram.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "FileSearch.h"
+#include "ProblemBox.h"
+#include "resource.h"
+
+namespace kopra {
+
+namespace {
+
+constexpr DWORD kPollMillis = 200;
+constexpr UINT kStoppedExitCode = 1280;
+// Longer captured output is cut (after its last whole line): the listing it can give is
+// bounded by the caller's buffer long before that.
+constexpr DWORD kMaxCapture = 16u << 20;
+
+// The temporary file that takes the children's standard output and error. It is created in
+// the system's temporary directory with prefix "LZH", handed on to every child of one call,
+// and deleted when the call ends: also when a child or one of its own children still holds
+// it then, in which case the system removes it once the last of them has closed it.
+class CaptureFile {
+  public:
+    CaptureFile() {
+        char dir[MAX_PATH + 1];
+        DWORD n = GetTempPathA(sizeof dir, dir);
+        if (n == 0 || n >= sizeof dir || !GetTempFileNameA(dir, "LZH", 0, name_)) {
+            name_[0] = '\0';
+            return;
+        }
+        SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+        handle_ = CreateFileA(name_, GENERIC_READ | GENERIC_WRITE, 0, &inherit, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    }
+    ~CaptureFile() {
+        if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+        if (name_[0]) DeleteFileA(name_);
+    }
+    CaptureFile(const CaptureFile&) = delete;
+    CaptureFile& operator=(const CaptureFile&) = delete;
+
+    bool ok() const { return handle_ != INVALID_HANDLE_VALUE; }
+    HANDLE handle() const { return handle_; }
+
+    // Everything the children wrote, NUL-terminated.
+    std::vector<char> readAll() const {
+        std::vector<char> text(1, '\0');
+        LARGE_INTEGER size;
+        if (SetFilePointer(handle_, 0, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER ||
+            !GetFileSizeEx(handle_, &size))
+            return text;
+        DWORD want = size.QuadPart > kMaxCapture ? kMaxCapture : DWORD(size.QuadPart);
+        text.assign(size_t(want) + 1, '\0');
+        DWORD got = 0;
+        while (got < want) {
+            DWORD chunk = 0;
+            if (!ReadFile(handle_, text.data() + got, want - got, &chunk, nullptr) || !chunk) break;
+            got += chunk;
+        }
+        if (got == kMaxCapture) {
+            while (got > 0 && text[got - 1] != '\n')
+                --got;
+        }
+        text[got] = '\0';
+        text.resize(size_t(got) + 1);
+        return text;
+    }
+
+  private:
+    char name_[MAX_PATH] = {};
+    HANDLE handle_ = INVALID_HANDLE_VALUE;
+};
+
+// Starts one child; on failure shows message 1002 with the system's error number.
+bool startChild(const KAREQUEST& request, std::string commandLine, const char* directory,
+                HANDLE capture, PROCESS_INFORMATION& process) {
+    STARTUPINFOA start = {};
+    start.cb = sizeof start;
+    start.dwFlags = STARTF_USESTDHANDLES | STARTF_USESHOWWINDOW;
+    start.wShowWindow = SW_HIDE;
+    start.hStdInput = nullptr;
+    start.hStdOutput = capture;
+    start.hStdError = capture;
+    if (CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, NORMAL_PRIORITY_CLASS,
+                       nullptr, directory, &start, &process))
+        return true;
+    DWORD error = GetLastError();
+    showProblem(request.hwndOwner, IDS_CREATEPROCESS_FAILED, MB_ICONSTOP, {error});
+    return false;
+}
+
+// Waits for the child, asking the callback right away and then after every 200 ms whether
+// to go on; closes the child's handles.
+int waitForChild(KAREQUEST& request, PROCESS_INFORMATION& process) {
+    int status = 0;
+    for (;;) {
+        if (request.lpfnCallback && request.lpfnCallback(KACB_BUSY, &request) == KACB_STOP) {
+            TerminateProcess(process.hProcess, kStoppedExitCode);
+            // Termination is not immediate: the capture file is only free once it is done.
+            WaitForSingleObject(process.hProcess, 10000);
+            status = KAERR_STOPPED;
+            break;
+        }
+        if (WaitForSingleObject(process.hProcess, kPollMillis) != WAIT_TIMEOUT) break;
+    }
+    if (status == 0) {
+        DWORD exitCode = 0;
+        if (!GetExitCodeProcess(process.hProcess, &exitCode) || exitCode != 0)
+            status = KAERR_DOS_BOX;
+    }
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return status;
+}
+
+// The archive as a full path for children that run in another directory. An archive that
+// does not exist yet (Append creates it) is named the same way, against the caller's
+// current directory, where a listing or detection would look for it too.
+std::string fullArchivePath(const char* archive) {
+    char full[MAX_PATH];
+    DWORD n = GetFullPathNameA(archive, sizeof full, full, nullptr);
+    if (n == 0 || n >= sizeof full) return archive;
+    return full;
+}
+
+} // namespace
+
+int runDosProgram(KAREQUEST& request, const ArchiverRow& row) {
+    std::string program = programFile(row);
+    std::optional<std::string> programPath = searchFile(program);
+    if (!programPath) {
+        showProblem(request.hwndOwner, IDS_DOS_PACKER_MISSING, MB_ICONSTOP,
+                    {program.c_str(), row.type});
+        return KAERR_DOS_BOX;
+    }
+    CaptureFile capture;
+    if (!capture.ok()) return KAERR_DOS_BOX;
+
+    int status = 0;
+    PROCESS_INFORMATION process = {};
+    if (std::strcmp(row.operation, "List") == 0) {
+        std::string commandLine = listCommandLine(*programPath, row, request.lpstrArchive);
+        if (!startChild(request, commandLine, nullptr, capture.handle(), process))
+            return KAERR_DOS_BOX;
+        status = waitForChild(request, process);
+        if (status == 0 && row.parser) {
+            std::vector<char> raw = capture.readAll();
+            parseListing(*row.parser, raw.data(), request.lpstrListing, kListingCapacity);
+        }
+        return status;
+    }
+
+    // One run per token; the first failed or stopped run ends the call, so that no archiver
+    // is started on an archive that the last one may have left half done.
+    std::string archive = fullArchivePath(request.lpstrArchive);
+    const char* switches = switchesFor(row, request.dwFlags);
+    for (const std::string& token : memberTokens(request.lpstrFiles)) {
+        std::string commandLine = memberCommandLine(*programPath, switches, archive, token);
+        if (!startChild(request, commandLine, request.lpstrDirectory, capture.handle(), process))
+            return KAERR_DOS_BOX;
+        status = waitForChild(request, process);
+        if (status != 0) break;
+    }
+    return status;
+}
+
+} // namespace kopra
