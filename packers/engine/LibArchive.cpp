@@ -1,0 +1,202 @@
+#include "LibArchive.h"
+
+#include <archive.h>
+#include <archive_entry.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace packers {
+
+LibReader::LibReader(RandomAccess& source) : source_(source), buffer_(1 << 17) {}
+
+LibReader::~LibReader() {
+    if (archive_) archive_read_free(archive_);
+}
+
+namespace {
+
+la_ssize_t readCallback(archive*, void* self, const void** buffer) {
+    return la_ssize_t(static_cast<LibReader*>(self)->readChunk(buffer));
+}
+la_int64_t seekCallback(archive*, void* self, la_int64_t offset, int whence) {
+    return static_cast<LibReader*>(self)->seekTo(offset, whence);
+}
+la_int64_t skipCallback(archive*, void* self, la_int64_t request) {
+    return static_cast<LibReader*>(self)->skipBy(request);
+}
+
+} // namespace
+
+int64_t LibReader::readChunk(const void** buffer) {
+    size_t got = source_.readAt(pos_, buffer_.data(), buffer_.size());
+    if (got == 0 && source_.failed()) return -1;
+    pos_ += got;
+    *buffer = buffer_.data();
+    return int64_t(got);
+}
+
+int64_t LibReader::seekTo(int64_t offset, int whence) {
+    int64_t base = whence == SEEK_SET   ? 0
+                   : whence == SEEK_CUR ? int64_t(pos_)
+                                        : int64_t(source_.size());
+    int64_t to = base + offset;
+    if (to < 0) return ARCHIVE_FATAL;
+    pos_ = uint64_t(to);
+    return to;
+}
+
+int64_t LibReader::skipBy(int64_t request) {
+    uint64_t size = source_.size();
+    uint64_t to = request < 0 ? pos_ : pos_ + uint64_t(request);
+    if (to > size) to = size;
+    int64_t skipped = int64_t(to - pos_);
+    pos_ = to;
+    return skipped;
+}
+
+int LibReader::open(Format format) {
+    archive_ = archive_read_new();
+    if (!archive_) return kOutOfMemory;
+    switch (format) {
+    case Format::Zip:
+        archive_read_support_format_zip_seekable(archive_);
+        break;
+    case Format::Tar:
+        archive_read_support_format_tar(archive_);
+        archive_read_support_format_gnutar(archive_);
+        archive_read_support_filter_all(archive_);
+        break;
+    case Format::Lzh:
+        archive_read_support_format_lha(archive_);
+        break;
+    case Format::Rar:
+        archive_read_support_format_rar(archive_);
+        archive_read_support_format_rar5(archive_);
+        break;
+    }
+    archive_read_set_callback_data(archive_, this);
+    archive_read_set_read_callback(archive_, &readCallback);
+    archive_read_set_seek_callback(archive_, &seekCallback);
+    archive_read_set_skip_callback(archive_, &skipCallback);
+    if (archive_read_open1(archive_) != ARCHIVE_OK) return failure();
+    return kOk;
+}
+
+int LibReader::next(archive_entry*& entry) {
+    int r = archive_read_next_header(archive_, &entry);
+    if (r == ARCHIVE_EOF) return 0;
+    if (r == ARCHIVE_OK || r == ARCHIVE_WARN) return 1;
+    int status = failure();
+    return status ? status : kBrokenArchive;
+}
+
+int LibReader::readData(const Sink& sink) {
+    data_.resize(1 << 18);
+    for (;;) {
+        la_ssize_t got = archive_read_data(archive_, data_.data(), data_.size());
+        if (got == 0) return kOk;
+        if (got < 0) {
+            if (got == ARCHIVE_WARN) continue;
+            return failure();
+        }
+        if (!sink(data_.data(), size_t(got))) return kStopped;
+    }
+}
+
+int LibReader::skipData() {
+    int r = archive_read_data_skip(archive_);
+    return (r == ARCHIVE_OK || r == ARCHIVE_WARN) ? kOk : failure();
+}
+
+int64_t LibReader::consumed() { return archive_filter_bytes(archive_, -1); }
+
+std::string LibReader::error() const {
+    const char* e = archive_ ? archive_error_string(archive_) : nullptr;
+    return e ? e : "cannot read the archive";
+}
+
+int LibReader::failure() {
+    if (source_.failed()) return kReadWriteError;
+    if (archive_errno(archive_) == ENOMEM) return kOutOfMemory;
+    std::string e = error();
+    for (char& c : e)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    if (e.find("crc") != std::string::npos || e.find("checksum") != std::string::npos)
+        return kCrcError;
+    return kBrokenArchive;
+}
+
+namespace {
+
+la_ssize_t writeCallback(archive*, void* self, const void* data, size_t n) {
+    return static_cast<LibWriter*>(self)->put(data, n) ? la_ssize_t(n) : -1;
+}
+
+} // namespace
+
+LibWriter::~LibWriter() {
+    if (archive_) archive_write_free(archive_);
+}
+
+int LibWriter::open(Format format, Output& out) {
+    out_ = &out;
+    archive_ = archive_write_new();
+    if (!archive_) return kOutOfMemory;
+    int r = ARCHIVE_OK;
+    if (format == Format::Zip) {
+        r = archive_write_set_format_zip(archive_);
+        if (r == ARCHIVE_OK) r = archive_write_zip_set_compression_deflate(archive_);
+    } else {
+        r = archive_write_set_format_pax_restricted(archive_);
+        // No padding to a full record: the archive may follow copied members.
+        if (r == ARCHIVE_OK) r = archive_write_set_bytes_in_last_block(archive_, 1);
+    }
+    if (r == ARCHIVE_OK)
+        r = archive_write_open(archive_, this, nullptr, &writeCallback, nullptr);
+    return r == ARCHIVE_OK ? kOk : kReadWriteError;
+}
+
+int LibWriter::add(const SourceFile& file, Meter& meter, Report& report) {
+    auto in = File::openRead(file.path);
+    if (!in) {
+        report.note("cannot read " + file.path);
+        return kReadWriteError;
+    }
+    archive_entry* entry = archive_entry_new();
+    if (!entry) return kOutOfMemory;
+    archive_entry_copy_pathname(entry, file.stored.c_str());
+    archive_entry_set_filetype(entry, AE_IFREG);
+    archive_entry_set_perm(entry, file.info.readOnly ? 0444 : 0644);
+    archive_entry_set_size(entry, la_int64_t(file.info.size));
+    archive_entry_set_mtime(entry, time_t(file.info.mtime), 0);
+    int r = archive_write_header(archive_, entry);
+    archive_entry_free(entry);
+    if (r != ARCHIVE_OK) {
+        report.note(file.stored + ": " + (archive_error_string(archive_) ? archive_error_string(archive_) : "cannot write"));
+        return kReadWriteError;
+    }
+    std::vector<uint8_t> buffer(1 << 18);
+    uint64_t left = file.info.size;
+    while (left > 0) {
+        size_t got = in->read(buffer.data(), size_t(std::min<uint64_t>(left, buffer.size())));
+        if (got == 0) {
+            report.note(file.path + (in->failed() ? ": read error" : " became shorter while it was being packed"));
+            return kReadWriteError;
+        }
+        if (archive_write_data(archive_, buffer.data(), got) != la_ssize_t(got))
+            return kReadWriteError;
+        left -= got;
+        if (!meter.advance(got)) return kStopped;
+    }
+    return archive_write_finish_entry(archive_) == ARCHIVE_OK ? kOk : kReadWriteError;
+}
+
+int LibWriter::close() {
+    if (closed_) return kOk;
+    closed_ = true;
+    return archive_write_close(archive_) == ARCHIVE_OK ? kOk : kReadWriteError;
+}
+
+} // namespace packers

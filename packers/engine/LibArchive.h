@@ -1,0 +1,72 @@
+#pragma once
+// libarchive reading over our random access sources.
+#include "Access.h"
+#include "Engine.h"
+#include "Operation.h"
+
+#include <string>
+#include <vector>
+
+struct archive;
+struct archive_entry;
+
+namespace packers {
+
+class LibReader {
+  public:
+    explicit LibReader(RandomAccess& source);
+    ~LibReader();
+    LibReader(const LibReader&) = delete;
+    LibReader& operator=(const LibReader&) = delete;
+
+    // Opens the source with the readers of one format (TAR also behind a compression filter).
+    int open(Format format);
+    // 1 with the next entry, 0 at the end, or a failure status.
+    int next(archive_entry*& entry);
+    // Hands the current entry's data to the sink; the format's own checks (CRC) apply.
+    int readData(const Sink& sink);
+    // Passes over the current entry's data.
+    int skipData();
+    // Archive bytes consumed so far.
+    int64_t consumed();
+    std::string error() const;
+
+    // For libarchive's callbacks only.
+    int64_t readChunk(const void** buffer);
+    int64_t seekTo(int64_t offset, int whence);
+    int64_t skipBy(int64_t request);
+
+  private:
+    int failure();
+
+    RandomAccess& source_;
+    archive* archive_ = nullptr;
+    uint64_t pos_ = 0;
+    std::vector<uint8_t> buffer_;
+    std::vector<uint8_t> data_;
+};
+
+// libarchive writing into our buffered output: new ZIP (deflate) or TAR (POSIX) members.
+class LibWriter {
+  public:
+    LibWriter() = default;
+    ~LibWriter();
+    LibWriter(const LibWriter&) = delete;
+    LibWriter& operator=(const LibWriter&) = delete;
+
+    int open(Format format, Output& out);
+    // Adds one file under its stored name, counting its bytes on the meter.
+    int add(const SourceFile& file, Meter& meter, Report& report);
+    // Writes what ends the archive (the central directory, the end blocks).
+    int close();
+
+    // For libarchive's callbacks only.
+    bool put(const void* data, size_t n) { return out_->write(data, n); }
+
+  private:
+    archive* archive_ = nullptr;
+    Output* out_ = nullptr;
+    bool closed_ = false;
+};
+
+} // namespace packers

@@ -1,0 +1,337 @@
+// LZH: listing from our own header walk, extraction through libarchive (our decoder for the
+// -lh4- method it lacks), append with our -lh5- encoder, delete by copying records.
+#include "Formats.h"
+#include "LibArchive.h"
+#include "LzhDecoder.h"
+#include "LzhEncoder.h"
+#include "LzhRecords.h"
+#include "Crc16.h"
+
+#include <archive_entry.h>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace packers::lzh {
+
+namespace {
+
+namespace klzh = kopra::lzh;
+
+int64_t unixTimeOfHeader(const klzh::Header& h) {
+    if (h.hasUnixTime) return h.unixTime;
+    LocalTime t;
+    klzh::dosTimeFields(h.dosTime, t.year, t.month, t.day, t.hour, t.minute, t.second);
+    return unixTimeOf(t);
+}
+
+Member memberOf(const klzh::Header& h) {
+    Member m;
+    m.name = h.name;
+    m.size = h.originalSize;
+    m.packed = h.packedSize;
+    m.method = h.method;
+    m.crc = h.crc;
+    m.hasCrc = true;
+    if (h.hasUnixTime) {
+        m.time = localTimeOf(h.unixTime);
+    } else {
+        klzh::dosTimeFields(h.dosTime, m.time.year, m.time.month, m.time.day, m.time.hour,
+                            m.time.minute, m.time.second);
+    }
+    m.attributes = h.attribute;
+    return m;
+}
+
+int openRecords(const std::string& archive, std::unique_ptr<File>& file,
+                std::unique_ptr<FileAccess>& access, LzhArchive& lzh, Report& report) {
+    if (int s = openArchive(archive, file, report)) return s;
+    access = std::make_unique<FileAccess>(*file);
+    std::string why;
+    if (int s = readLzhArchive(*access, lzh, why)) {
+        report.note(archive + ": " + why);
+        return s;
+    }
+    return kOk;
+}
+
+bool libarchiveReads(const std::string& method) {
+    return method == "-lh0-" || method == "-lh5-" || method == "-lh6-" || method == "-lh7-" ||
+           method == "-lz4-";
+}
+
+int decodeMember(RandomAccess& source, const LzhRecord& r, const Sink& sink, Report& report) {
+    const klzh::Header& h = r.header;
+    if (libarchiveReads(h.method)) {
+        // The member with an end mark is an archive of its own for libarchive.
+        SegmentAccess one;
+        one.add(source, r.start, r.end() - r.start);
+        one.add(std::vector<uint8_t>{0});
+        LibReader reader(one);
+        int s = reader.open(Format::Lzh);
+        archive_entry* entry = nullptr;
+        if (s == kOk) {
+            s = reader.next(entry);
+            if (s == 1)
+                s = reader.readData(sink);
+            else if (s == 0)
+                s = kBrokenArchive;
+        }
+        if (s != kOk && s != kStopped) report.note(h.name + ": " + reader.error());
+        return s;
+    }
+    if (klzh::dictionaryBits(h.method) > 0) {
+        Cursor cursor(source, r.dataStart(), r.end());
+        uint16_t crc = 0;
+        bool sinkStopped = false;
+        klzh::DecodeStatus d = klzh::decode(
+            h.method, [&](uint8_t* dst, size_t n) { return cursor.read(dst, n); },
+            h.originalSize,
+            [&](const uint8_t* data, size_t n) {
+                if (!sink(data, n)) sinkStopped = true;
+                return !sinkStopped;
+            },
+            &crc);
+        switch (d) {
+        case klzh::DecodeStatus::Ok:
+            if (crc == h.crc) return kOk;
+            report.note(h.name + ": CRC error");
+            return kCrcError;
+        case klzh::DecodeStatus::Stopped:
+            return kStopped;
+        default:
+            report.note(h.name + ": damaged packed data");
+            return source.failed() ? kReadWriteError : kBrokenArchive;
+        }
+    }
+    report.note(h.name + ": unsupported method " + h.method);
+    return kBrokenArchive;
+}
+
+// The packed form of one file: -lh5- unless that would not be smaller, then -lh0-.
+int writeMember(const SourceFile& src, Output& out, Meter& meter, Report& report) {
+    auto in = File::openRead(src.path);
+    if (!in) {
+        report.note("cannot read " + src.path);
+        return kReadWriteError;
+    }
+    klzh::Header h;
+    h.method = "-lh5-";
+    h.name = src.stored;
+    h.originalSize = h.packedSize = src.info.size;
+    h.unixTime = src.info.mtime;
+    h.hasUnixTime = true;
+    h.attribute = src.info.readOnly ? 0x21 : 0x20;
+    std::vector<uint8_t> placeholder = klzh::writeHeader(h, 2);
+    if (placeholder.empty()) {
+        report.note("name too long for an LZH header: " + src.stored);
+        return kReadWriteError;
+    }
+    uint64_t headerPos = out.position();
+    if (!out.write(placeholder.data(), placeholder.size())) return kReadWriteError;
+    uint64_t dataPos = out.position();
+
+    bool stopped = false, tooBig = false, writeFailed = false, readFailed = false;
+    uint64_t limit = src.info.size;
+    klzh::EncodeResult result;
+    uint64_t progressBytes = 0;
+    klzh::encodeLh5(
+        [&](uint8_t* dst, size_t n) -> size_t {
+            if (stopped) return 0;
+            size_t got = in->read(dst, n);
+            if (got == 0 && in->failed()) readFailed = true;
+            progressBytes += got;
+            if (got && !meter.advance(got)) stopped = true;
+            return stopped ? 0 : got;
+        },
+        [&](const uint8_t* data, size_t n) {
+            if (stopped) return false;
+            if (out.position() - dataPos + n >= limit) {
+                tooBig = true;
+                return false;
+            }
+            if (!out.write(data, n)) {
+                writeFailed = true;
+                return false;
+            }
+            return true;
+        },
+        result);
+    if (stopped) return kStopped;
+    if (writeFailed) return kReadWriteError;
+    if (readFailed) {
+        report.note("cannot read " + src.path);
+        return kReadWriteError;
+    }
+    if (tooBig || result.packedSize >= result.originalSize) {
+        // Stored instead: back to the data and copy the file as it is.
+        if (!out.flush() || !out.file().seek(dataPos) || !in->seek(0)) return kReadWriteError;
+        h.method = "-lh0-";
+        uint16_t crc = 0;
+        uint64_t total = 0;
+        std::vector<uint8_t> buffer(1 << 18);
+        for (;;) {
+            size_t got = in->read(buffer.data(), buffer.size());
+            if (got == 0) {
+                if (in->failed()) return kReadWriteError;
+                break;
+            }
+            crc = klzh::crc16(buffer.data(), got, crc);
+            total += got;
+            if (!out.write(buffer.data(), got)) return kReadWriteError;
+            // Bytes beyond what the first pass counted are progress too.
+            if (total > progressBytes && !meter.advance(total - progressBytes)) return kStopped;
+            progressBytes = std::max(progressBytes, total);
+        }
+        h.originalSize = h.packedSize = total;
+        h.crc = crc;
+    } else {
+        h.originalSize = result.originalSize;
+        h.packedSize = result.packedSize;
+        h.crc = result.crc;
+    }
+    std::vector<uint8_t> header = klzh::writeHeader(h, 2);
+    if (header.size() != placeholder.size()) {
+        report.note(src.path + " changed while it was being packed");
+        return kReadWriteError;
+    }
+    uint64_t endPos = out.position();
+    if (!out.flush() || !out.file().seek(headerPos) ||
+        !out.file().write(header.data(), header.size()) || !out.file().seek(endPos))
+        return kReadWriteError;
+    return kOk;
+}
+
+} // namespace
+
+int list(const std::string& archive, std::vector<Member>& members, Progress& progress,
+         Report& report) {
+    std::unique_ptr<File> file;
+    std::unique_ptr<FileAccess> access;
+    LzhArchive lzh;
+    if (int s = openRecords(archive, file, access, lzh, report)) return s;
+    for (const LzhRecord& r : lzh.records) {
+        if (r.header.isDirectory()) continue;
+        if (!progress.onFile(r.header.name)) return kStopped;
+        members.push_back(memberOf(r.header));
+    }
+    return kOk;
+}
+
+int extract(const Request& request, Progress& progress, Report& report) {
+    std::unique_ptr<File> file;
+    std::unique_ptr<FileAccess> access;
+    LzhArchive lzh;
+    if (int s = openRecords(request.archive, file, access, lzh, report)) return s;
+    uint64_t total = 0;
+    for (const LzhRecord& r : lzh.records)
+        if (request.members.match(r.header.name) >= 0) total += r.header.originalSize;
+    Extractor extractor(request, progress, report, total);
+    for (const LzhRecord& r : lzh.records) {
+        std::string name = r.header.name;
+        if (r.header.isDirectory() && (name.empty() || name.back() != '/')) name += '/';
+        if (!extractor.selected(r.header.name) && !extractor.selected(name)) continue;
+        int s = extractor.extract(name, unixTimeOfHeader(r.header), r.header.originalSize,
+                                  [&](const Sink& sink) {
+                                      return decodeMember(*access, r, sink, report);
+                                  });
+        if (Extractor::fatal(s)) return s;
+    }
+    return extractor.finish();
+}
+
+int append(const Request& request, Progress& progress, Report& report) {
+    std::unique_ptr<File> file;
+    std::unique_ptr<FileAccess> access;
+    LzhArchive lzh;
+    FileInfo existing = fileInfo(request.archive);
+    if (existing.exists && existing.size > 0) {
+        if (int s = openRecords(request.archive, file, access, lzh, report)) return s;
+    }
+    std::vector<SourceFile> sources;
+    if (int s = collectSources(request, sources, report)) return s;
+
+    uint64_t total = 0;
+    for (const SourceFile& f : sources)
+        total += f.info.size;
+    for (const LzhRecord& r : lzh.records)
+        total += r.end() - r.start;
+    Meter meter(progress, total);
+    NewArchive out;
+    if (int s = out.create(request.archive)) {
+        report.note("cannot create a temporary file beside " + request.archive);
+        return s;
+    }
+    if (access) {
+        if (int s = copyBytes(*access, 0, lzh.firstHeader, out.out(), meter)) return s;
+        for (const LzhRecord& r : lzh.records) {
+            bool replaced = std::any_of(sources.begin(), sources.end(), [&](const SourceFile& f) {
+                return sameMemberName(f.stored, r.header.name);
+            });
+            if (replaced) continue;
+            if (int s = copyBytes(*access, r.start, r.end() - r.start, out.out(), meter))
+                return s;
+        }
+    }
+    for (const SourceFile& f : sources) {
+        if (!meter.file(f.stored)) return kStopped;
+        if (int s = writeMember(f, out.out(), meter, report)) return s;
+    }
+    uint8_t end = 0;
+    if (!out.out().write(&end, 1)) return kReadWriteError;
+    access.reset();
+    file.reset();
+    if (int s = out.commit()) return s;
+    meter.finish();
+    return kOk;
+}
+
+int remove(const Request& request, Progress& progress, Report& report) {
+    std::unique_ptr<File> file;
+    std::unique_ptr<FileAccess> access;
+    LzhArchive lzh;
+    if (int s = openRecords(request.archive, file, access, lzh, report)) return s;
+    std::vector<bool> drop(lzh.records.size(), false);
+    std::vector<bool> used(request.members.patterns().size(), false);
+    uint64_t total = lzh.firstHeader;
+    for (size_t i = 0; i < lzh.records.size(); ++i) {
+        int which = request.members.match(lzh.records[i].header.name);
+        if (which >= 0) {
+            drop[i] = true;
+            if (!used.empty()) used[size_t(which)] = true;
+        } else {
+            total += lzh.records[i].end() - lzh.records[i].start;
+        }
+    }
+    for (size_t i = 0; i < used.size(); ++i)
+        if (!used[i]) {
+            report.note("no member matches " + request.members.patterns()[i]);
+            return kFileNotFound;
+        }
+    if (std::find(drop.begin(), drop.end(), true) == drop.end()) return kFileNotFound;
+
+    Meter meter(progress, total);
+    NewArchive out;
+    if (int s = out.create(request.archive)) {
+        report.note("cannot create a temporary file beside " + request.archive);
+        return s;
+    }
+    if (int s = copyBytes(*access, 0, lzh.firstHeader, out.out(), meter)) return s;
+    for (size_t i = 0; i < lzh.records.size(); ++i) {
+        const LzhRecord& r = lzh.records[i];
+        if (drop[i]) {
+            if (!meter.file(r.header.name)) return kStopped;
+            continue;
+        }
+        if (int s = copyBytes(*access, r.start, r.end() - r.start, out.out(), meter)) return s;
+    }
+    uint8_t end = 0;
+    if (!out.out().write(&end, 1)) return kReadWriteError;
+    access.reset();
+    file.reset();
+    if (int s = out.commit()) return s;
+    meter.finish();
+    return kOk;
+}
+
+} // namespace packers::lzh

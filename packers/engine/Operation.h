@@ -1,0 +1,116 @@
+#pragma once
+// Pieces every format's operations share: progress metering, the new archive written beside
+// the old one, member extraction into the destination, and the files an append takes.
+#include "Access.h"
+#include "Engine.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace packers {
+
+// Percentages of a known amount of work, reported when they change.
+class Meter {
+  public:
+    Meter(Progress& progress, uint64_t total) : progress_(progress), total_(total) {}
+    // Counts n more bytes done; false when the caller asked to stop.
+    bool advance(uint64_t n);
+    // Announces the next member; false when the caller asked to stop.
+    bool file(const std::string& name);
+    bool finish() { return report(100); }
+
+  private:
+    bool report(int percent);
+    Progress& progress_;
+    uint64_t total_, done_ = 0;
+    int last_ = -1;
+};
+
+// A name beside `path` that no file has yet, made by creating it (exclusively).
+std::unique_ptr<File> createSibling(const std::string& path, std::string& created);
+
+// The new archive, written beside the old one and moved over it by commit(); dropped (with
+// its file) when it goes out of scope uncommitted.
+class NewArchive {
+  public:
+    ~NewArchive();
+    int create(const std::string& archive); // 0 or kTempFileError
+    Output& out() { return *out_; }
+    File& file() { return *file_; }
+    int commit(); // 0, kReadWriteError (data lost on close) or kTempFileError (not moved)
+
+  private:
+    std::string archive_, temp_;
+    std::unique_ptr<File> file_;
+    std::unique_ptr<Output> out_;
+    bool done_ = false;
+};
+
+// A scratch file beside the archive that goes away with this object.
+class ScratchFile {
+  public:
+    ~ScratchFile();
+    int create(const std::string& archive);
+    File& file() { return *file_; }
+    const std::string& path() const { return path_; }
+
+  private:
+    std::string path_;
+    std::unique_ptr<File> file_;
+};
+
+// Hands decoded member bytes on; answers false to stop (write error or the caller's stop).
+using Sink = std::function<bool(const uint8_t* data, size_t n)>;
+// Produces one member's data into the sink and answers a status.
+using Produce = std::function<int(const Sink& sink)>;
+
+// Writes selected members below the destination directory. A member goes to a temporary
+// file beside its target first and replaces the target only when it decoded completely.
+class Extractor {
+  public:
+    Extractor(const Request& request, Progress& progress, Report& report, uint64_t totalBytes);
+    // Whether the request names this member; counts the pattern as used.
+    bool selected(const std::string& name);
+    // Extracts one selected member. Answers its status; kStopped and archive-level failures
+    // should end the run (see fatal()).
+    int extract(const std::string& name, int64_t mtime, uint64_t size, const Produce& produce);
+    // Counts a member that is skipped without extraction but belongs to the work.
+    bool skip(uint64_t size) { return meter_.advance(size); }
+    // The run's status: the first failure, else kFileNotFound if a pattern matched nothing.
+    int finish();
+    void fail(int status) {
+        if (!status_) status_ = status;
+    }
+    static bool fatal(int status) { return status == kStopped || status == kOutOfMemory; }
+
+  private:
+    const Request& request_;
+    Progress& progress_;
+    Report& report_;
+    Meter meter_;
+    std::vector<bool> used_;
+    int status_ = 0;
+};
+
+struct SourceFile {
+    std::string path;   // as the file system takes it
+    std::string stored; // member name, '/' separators
+    FileInfo info;
+};
+
+// The files an append takes: each pattern relative to the request's directory (or absolute);
+// wildcards in the last component match files of that directory, a directory is taken with
+// everything below it. Stored names lose drive, root, "." and ".." components, and with
+// noPaths every directory. The archive itself is never taken. A pattern that matches nothing
+// gives kFileNotFound.
+int collectSources(const Request& request, std::vector<SourceFile>& files, Report& report);
+
+// Case-insensitive equality of member names ('\' and '/' alike).
+bool sameMemberName(const std::string& a, const std::string& b);
+
+// Copies n bytes from src at pos to out, counting them on the meter.
+int copyBytes(RandomAccess& src, uint64_t pos, uint64_t n, Output& out, Meter& meter);
+
+} // namespace packers

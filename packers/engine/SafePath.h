@@ -1,0 +1,23 @@
+#pragma once
+// Where an archive member may be written below the destination directory.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace packers {
+
+enum class PathVerdict {
+    Ok,
+    Directory, // nothing to write: the name ends in a separator or has no file part
+    Unsafe,    // would leave the destination or name a device: refused
+};
+
+// Splits a member name (separators '/' or '\') into the components of its relative output
+// path, dropping empty and "." components; with noPaths only the last component is kept.
+// Refused: absolute names, drive letters, UNC names, ".." components, device names (CON, NUL,
+// COM1, ... with or without extension), ':' anywhere, control characters, the characters
+// < > " | ? *, and components ending in a dot or a blank (which Windows would quietly strip).
+PathVerdict outputComponents(std::string_view member, bool noPaths,
+                             std::vector<std::string>& components);
+
+} // namespace packers

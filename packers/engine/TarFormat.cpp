@@ -1,0 +1,205 @@
+// TAR: listing and extraction through libarchive; append copies the existing members block by
+// block and lets libarchive write the new ones after them.
+#include "Formats.h"
+#include "LibArchive.h"
+
+#include <archive_entry.h>
+
+#include <algorithm>
+
+namespace packers::tar {
+
+namespace {
+
+constexpr size_t kBlock = 512;
+
+bool isRegularFile(archive_entry* e) {
+    return archive_entry_filetype(e) == AE_IFREG && archive_entry_hardlink(e) == nullptr;
+}
+
+Member memberOf(archive_entry* e) {
+    Member m;
+    const char* name = archive_entry_pathname(e);
+    m.name = name ? name : "";
+    m.size = archive_entry_size_is_set(e) ? uint64_t(archive_entry_size(e)) : 0;
+    m.packed = m.size;
+    m.method = "stored";
+    m.time = localTimeOf(archive_entry_mtime(e));
+    m.mode = archive_entry_mode(e);
+    m.uid = archive_entry_uid(e);
+    m.gid = archive_entry_gid(e);
+    m.attributes = (m.mode & 0200) ? 0x20 : 0x21;
+    return m;
+}
+
+uint64_t octalOrBinary(const uint8_t* p, size_t n, bool& ok) {
+    ok = true;
+    if (p[0] & 0x80) { // base-256, as GNU tar writes large sizes
+        uint64_t v = p[0] & 0x7F;
+        for (size_t i = 1; i < n; ++i) {
+            if (v >> 56) ok = false;
+            v = v << 8 | p[i];
+        }
+        return v;
+    }
+    uint64_t v = 0;
+    size_t i = 0;
+    while (i < n && (p[i] == ' ' || p[i] == 0))
+        ++i;
+    for (; i < n && p[i] >= '0' && p[i] <= '7'; ++i) {
+        if (v >> 60) ok = false;
+        v = v * 8 + uint64_t(p[i] - '0');
+    }
+    for (; i < n; ++i)
+        if (p[i] != ' ' && p[i] != 0) ok = false;
+    return v;
+}
+
+bool checksumOk(const uint8_t* b) {
+    unsigned long unsignedSum = 0;
+    long signedSum = 0;
+    for (size_t i = 0; i < kBlock; ++i) {
+        uint8_t c = (i >= 148 && i < 156) ? ' ' : b[i];
+        unsignedSum += c;
+        signedSum += static_cast<signed char>(c);
+    }
+    bool ok = false;
+    uint64_t stored = octalOrBinary(b + 148, 8, ok);
+    return ok && (stored == unsignedSum || int64_t(stored) == signedSum);
+}
+
+// Where the end-of-archive blocks begin (or the end of the file when they are missing):
+// after it the new members go. Only a plain, uncompressed TAR archive can be appended to.
+int endOfMembers(RandomAccess& source, uint64_t& end, std::string& why) {
+    uint64_t pos = 0, size = source.size();
+    uint8_t b[kBlock];
+    for (;;) {
+        if (pos == size) break;
+        if (pos + kBlock > size || !source.readExactlyAt(pos, b, kBlock)) {
+            why = "archive ends inside a header";
+            return source.failed() ? kReadWriteError : kBrokenArchive;
+        }
+        if (std::all_of(b, b + kBlock, [](uint8_t c) { return c == 0; })) break;
+        bool ok = false;
+        uint64_t dataSize = octalOrBinary(b + 124, 12, ok);
+        if (!ok || !checksumOk(b)) {
+            why = "not a plain TAR archive (compressed or damaged)";
+            return kBrokenArchive;
+        }
+        char type = char(b[156]);
+        if (type >= '1' && type <= '6') dataSize = 0; // links, devices, directories, FIFOs
+        uint64_t next = pos + kBlock;
+        if (type == 'S' && b[482]) { // old GNU sparse: extension blocks follow the header
+            uint8_t ext[kBlock];
+            do {
+                if (!source.readExactlyAt(next, ext, kBlock)) {
+                    why = "archive ends inside a header";
+                    return kBrokenArchive;
+                }
+                next += kBlock;
+            } while (ext[504]);
+        }
+        uint64_t padded = (dataSize + kBlock - 1) / kBlock * kBlock;
+        if (padded < dataSize || next + padded > size || next + padded < next) {
+            why = "member data cut off";
+            return kBrokenArchive;
+        }
+        pos = next + padded;
+    }
+    end = pos;
+    return kOk;
+}
+
+} // namespace
+
+int list(const std::string& archive, std::vector<Member>& members, Progress& progress,
+         Report& report) {
+    std::unique_ptr<File> file;
+    if (int s = openArchive(archive, file, report)) return s;
+    FileAccess access(*file);
+    LibReader reader(access);
+    int s = reader.open(Format::Tar);
+    archive_entry* e = nullptr;
+    while (s == kOk && (s = reader.next(e)) == 1) {
+        s = kOk;
+        if (!isRegularFile(e)) continue;
+        members.push_back(memberOf(e));
+        if (!progress.onFile(members.back().name)) return kStopped;
+    }
+    if (s != kOk) report.note(archive + ": " + reader.error());
+    return s;
+}
+
+int extract(const Request& request, Progress& progress, Report& report) {
+    std::unique_ptr<File> file;
+    if (int s = openArchive(request.archive, file, report)) return s;
+    FileAccess access(*file);
+    // A TAR archive is read once, front to back, so the total is the archive's size.
+    Extractor extractor(request, progress, report, access.size());
+    LibReader reader(access);
+    int s = reader.open(Format::Tar);
+    archive_entry* e = nullptr;
+    while (s == kOk && (s = reader.next(e)) == 1) {
+        s = kOk;
+        Member m = memberOf(e);
+        bool directory = archive_entry_filetype(e) == AE_IFDIR;
+        if (directory && (m.name.empty() || m.name.back() != '/')) m.name += '/';
+        if (!extractor.selected(m.name)) continue;
+        if (!isRegularFile(e) && !directory) {
+            report.note("not a regular file, skipped: " + m.name);
+            continue;
+        }
+        int r = extractor.extract(m.name, archive_entry_mtime(e), 0,
+                                  [&](const Sink& sink) { return reader.readData(sink); });
+        if (Extractor::fatal(r) || r == kBrokenArchive) return r;
+    }
+    if (s != kOk) {
+        report.note(request.archive + ": " + reader.error());
+        return s;
+    }
+    return extractor.finish();
+}
+
+int append(const Request& request, Progress& progress, Report& report) {
+    std::unique_ptr<File> file;
+    std::unique_ptr<FileAccess> access;
+    uint64_t end = 0;
+    if (fileInfo(request.archive).exists) {
+        if (int s = openArchive(request.archive, file, report)) return s;
+        access = std::make_unique<FileAccess>(*file);
+        std::string why;
+        if (int s = endOfMembers(*access, end, why)) {
+            report.note(request.archive + ": " + why);
+            return s;
+        }
+    }
+    std::vector<SourceFile> sources;
+    if (int s = collectSources(request, sources, report)) return s;
+    uint64_t total = end;
+    for (const SourceFile& f : sources)
+        total += f.info.size;
+    Meter meter(progress, total);
+    NewArchive out;
+    if (int s = out.create(request.archive)) {
+        report.note("cannot create a temporary file beside " + request.archive);
+        return s;
+    }
+    if (access)
+        if (int s = copyBytes(*access, 0, end, out.out(), meter)) return s;
+    {
+        LibWriter writer;
+        if (int s = writer.open(Format::Tar, out.out())) return s;
+        for (const SourceFile& f : sources) {
+            if (!meter.file(f.stored)) return kStopped;
+            if (int s = writer.add(f, meter, report)) return s;
+        }
+        if (int s = writer.close()) return s;
+    }
+    access.reset();
+    file.reset();
+    if (int s = out.commit()) return s;
+    meter.finish();
+    return kOk;
+}
+
+} // namespace packers::tar
