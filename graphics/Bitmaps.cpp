@@ -30,12 +30,24 @@ private:
 UINT_PTR readBmpFile(LPCSTR name) {
     MmioFile file(name, MMIO_READ | MMIO_DENYWRITE);
     if (!file) return mrd::ErrNotBmp;
-    mrd::Dib dib;
     MmioSource source(file.handle());
-    if (mrd::readBmp(source, dib) != 0) return mrd::ErrNotBmp;
-    file.close();
-    HGLOBAL h = globalFromDib(dib);
-    return h ? reinterpret_cast<UINT_PTR>(h) : UINT_PTR{mrd::ErrNotBmp};
+    mrd::BmpReader reader(source);
+    if (reader.readHeader() != 0) return mrd::ErrNotBmp;
+    // The pixels go straight into the caller's block: one copy of a large picture, not two.
+    const mrd::Dib& shape = reader.shape();
+    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, shape.packedSize());
+    if (!h) return mrd::ErrNotBmp;
+    {
+        GlobalLockGuard lock(h);
+        if (lock.bytes().size() < shape.packedSize()) {
+            lock.unlock();
+            GlobalFree(h);
+            return mrd::ErrNotBmp;
+        }
+        shape.writeHeaderAndTable(lock.bytes().data());
+        reader.readPixels(lock.bytes().data() + shape.pixelOffset());
+    }
+    return reinterpret_cast<UINT_PTR>(h);
 }
 
 int writeBmpFile(LPCSTR name, HGLOBAL dib) {

@@ -47,12 +47,19 @@ struct Channel {
 // 0 end of line, 1 end of picture, 2 a (dx, dy) jump, n >= 3 n literal pixels padded to a
 // 16-bit boundary. Rows are counted from the bottom; pixels outside the picture are dropped
 // and pixels never written stay 0.
-void decodeRle(std::span<const uint8_t> in, Dib& dib, bool rle4) {
-    const int64_t width = dib.header.width, height = dib.header.height;
+struct PixelRows {
+    uint8_t* data;
+    uint32_t rowBytes;
+    int32_t width;
+    int32_t height;
+};
+
+void decodeRle(std::span<const uint8_t> in, PixelRows target, bool rle4) {
+    const int64_t width = target.width, height = target.height;
     int64_t x = 0, y = 0;
     auto put = [&](uint8_t value) {
         if (x < width && y < height) {
-            uint8_t* row = dib.row(static_cast<int32_t>(y));
+            uint8_t* row = target.data + size_t(y) * target.rowBytes;
             if (rle4) {
                 uint8_t& b = row[x / 2];
                 b = (x & 1) ? static_cast<uint8_t>((b & 0xF0) | (value & 0x0F))
@@ -101,26 +108,32 @@ void decodeRle(std::span<const uint8_t> in, Dib& dib, bool rle4) {
 } // namespace
 
 int readBmp(kopra::ByteSource& file, Dib& out, uint64_t maxBytes) {
-    if (!file.seek(0)) return ErrNotBmp;
+    BmpReader reader(file, maxBytes);
+    if (int error = reader.readHeader()) return error;
+    out = reader.shape();
+    out.pixels.resize(out.header.sizeImage);
+    reader.readPixels(out.pixels.data());
+    return 0;
+}
+
+int BmpReader::readHeader() {
+    if (!file_.seek(0)) return ErrNotBmp;
     uint8_t fileHeader[kBmpFileHeaderSize];
-    if (readFull(file, fileHeader, sizeof fileHeader) != sizeof fileHeader) return ErrNotBmp;
-    // 0 also for a headerless DIB: then the pixels follow the colour table.
-    uint64_t pixelOffset = 0;
-    uint64_t pos = 0; // where the next read starts
+    if (readFull(file_, fileHeader, sizeof fileHeader) != sizeof fileHeader) return ErrNotBmp;
     if (getLE16(fileHeader) == kBmpSignature) {
-        pixelOffset = getLE32(fileHeader + 10);
-        pos = kBmpFileHeaderSize;
-    } else if (!file.seek(0)) {
+        pixelOffset_ = getLE32(fileHeader + 10);
+        pos_ = kBmpFileHeaderSize;
+    } else if (!file_.seek(0)) {
         return ErrNotBmp;
     }
 
     uint8_t header[124] = {};
-    if (readFull(file, header, 4) != 4) return ErrNotBmp;
+    if (readFull(file_, header, 4) != 4) return ErrNotBmp;
     const uint32_t headerSize = getLE32(header);
     const bool core = headerSize == kCoreHeaderSize;
     if (!core && headerSize != 40 && headerSize != 108 && headerSize != 124) return ErrNotBmp;
-    if (readFull(file, header + 4, headerSize - 4) != headerSize - 4) return ErrNotBmp;
-    pos += headerSize;
+    if (readFull(file_, header + 4, headerSize - 4) != headerSize - 4) return ErrNotBmp;
+    pos_ += headerSize;
 
     DibHeader h;
     uint32_t colours;
@@ -136,40 +149,42 @@ int readBmp(kopra::ByteSource& file, Dib& out, uint64_t maxBytes) {
         colours = colourCount(h);
     }
 
-    const uint16_t bits = h.bitCount;
-    switch (bits) {
+    bits_ = h.bitCount;
+    switch (bits_) {
     case 1: case 4: case 8: case 16: case 24: case 32: break;
     default: return ErrNotBmp;
     }
     if (h.width <= 0 || h.height == 0 || h.height == INT32_MIN) return ErrNotBmp;
-    const bool topDown = h.height < 0;
-    const int32_t rows = topDown ? -h.height : h.height;
-    switch (h.compression) {
+    topDown_ = h.height < 0;
+    const int32_t rows = topDown_ ? -h.height : h.height;
+    compression_ = h.compression;
+    storedSize_ = h.sizeImage;
+    switch (compression_) {
     case kBiRgb: break;
-    case kBiRle8: if (bits != 8 || topDown) return ErrNotBmp; break;
-    case kBiRle4: if (bits != 4 || topDown) return ErrNotBmp; break;
-    case kBiBitfields: if (bits != 16 && bits != 32) return ErrNotBmp; break;
+    case kBiRle8: if (bits_ != 8 || topDown_) return ErrNotBmp; break;
+    case kBiRle4: if (bits_ != 4 || topDown_) return ErrNotBmp; break;
+    case kBiBitfields: if (bits_ != 16 && bits_ != 32) return ErrNotBmp; break;
     default: return ErrNotBmp;
     }
     if (colours > kMaxColours) return ErrNotBmp;
 
-    uint32_t masks[3] = {0x7C00, 0x03E0, 0x001F};
-    if (bits == 32) masks[0] = 0xFF0000, masks[1] = 0xFF00, masks[2] = 0xFF;
-    if (h.compression == kBiBitfields) {
+    masks_[0] = 0x7C00, masks_[1] = 0x03E0, masks_[2] = 0x001F;
+    if (bits_ == 32) masks_[0] = 0xFF0000, masks_[1] = 0xFF00, masks_[2] = 0xFF;
+    if (compression_ == kBiBitfields) {
         uint8_t m[12];
         if (headerSize >= 52) {
             std::memcpy(m, header + 40, 12);
-        } else if (readFull(file, m, 12) != 12) {
+        } else if (readFull(file_, m, 12) != 12) {
             return ErrNotBmp;
         } else {
-            pos += 12;
+            pos_ += 12;
         }
-        for (int c = 0; c < 3; ++c) masks[c] = getLE32(m + 4 * c);
+        for (int c = 0; c < 3; ++c) masks_[c] = getLE32(m + 4 * c);
     }
 
     // 16 and 32 bits become 24; their colour tables only ever served as hints and are dropped.
-    const bool widen = bits == 16 || bits == 32;
-    auto dib = Dib::create(h.width, rows, widen ? 24 : bits, widen ? 0 : colours, maxBytes);
+    const bool widen = bits_ == 16 || bits_ == 32;
+    auto dib = Dib::shape(h.width, rows, widen ? 24 : bits_, widen ? 0 : colours, maxBytes_);
     if (!dib) return ErrNotBmp;
     dib->header.xPelsPerMeter = h.xPelsPerMeter;
     dib->header.yPelsPerMeter = h.yPelsPerMeter;
@@ -178,8 +193,8 @@ int readBmp(kopra::ByteSource& file, Dib& out, uint64_t maxBytes) {
     const uint32_t entryBytes = core ? 3 : 4;
     if (colours) {
         std::vector<uint8_t> table(size_t{colours} * entryBytes);
-        if (readFull(file, table.data(), table.size()) != table.size()) return ErrNotBmp;
-        pos += table.size();
+        if (readFull(file_, table.data(), table.size()) != table.size()) return ErrNotBmp;
+        pos_ += table.size();
         if (!widen) {
             for (uint32_t i = 0; i < colours; ++i) {
                 const uint8_t* e = &table[size_t{i} * entryBytes];
@@ -187,48 +202,67 @@ int readBmp(kopra::ByteSource& file, Dib& out, uint64_t maxBytes) {
             }
         }
     }
+    shape_ = std::move(*dib);
+    return 0;
+}
 
+void BmpReader::readPixels(uint8_t* pixels) {
+    const size_t size = shape_.header.sizeImage;
+    const uint32_t rowBytes = shape_.rowBytes();
+    const int32_t rows = shape_.header.height, width = shape_.header.width;
+    // The r-th row stored in the file: bottom-up files store the bottom row first.
+    auto row = [&](int32_t r) { return pixels + size_t(topDown_ ? rows - 1 - r : r) * rowBytes; };
     // Pixel data that cannot be reached reads as missing: the picture stays 0 there.
-    if (pixelOffset) {
-        if (pixelOffset > file.size() || !file.seek(pixelOffset)) {
-            out = std::move(*dib);
-            return 0;
+    if (pixelOffset_) {
+        if (pixelOffset_ > file_.size() || !file_.seek(pixelOffset_)) {
+            std::memset(pixels, 0, size);
+            return;
         }
-        pos = pixelOffset;
+        pos_ = pixelOffset_;
     }
 
-    if (h.compression == kBiRle8 || h.compression == kBiRle4) {
+    if (compression_ == kBiRle8 || compression_ == kBiRle4) {
+        std::memset(pixels, 0, size);
         // The stored size when given, else everything up to the end of the file.
-        uint64_t left = file.size() > pos ? file.size() - pos : 0;
-        uint64_t want = h.sizeImage ? std::min<uint64_t>(h.sizeImage, left) : left;
-        std::vector<uint8_t> packed(static_cast<size_t>(std::min<uint64_t>(want, maxBytes)));
-        packed.resize(readFull(file, packed.data(), packed.size()));
-        decodeRle(packed, *dib, h.compression == kBiRle4);
-    } else if (widen) {
-        const uint32_t srcRow = *dibRowBytes(h.width, bits);
+        uint64_t left = file_.size() > pos_ ? file_.size() - pos_ : 0;
+        uint64_t want = storedSize_ ? std::min<uint64_t>(storedSize_, left) : left;
+        std::vector<uint8_t> packed(static_cast<size_t>(std::min<uint64_t>(want, maxBytes_)));
+        packed.resize(readFull(file_, packed.data(), packed.size()));
+        decodeRle(packed, {pixels, rowBytes, width, rows}, compression_ == kBiRle4);
+    } else if (bits_ == 16 || bits_ == 32) {
+        const uint32_t srcRow = *dibRowBytes(width, bits_);
         std::vector<uint8_t> line(srcRow);
-        const Channel red(masks[0]), green(masks[1]), blue(masks[2]);
-        for (int32_t r = 0; r < rows; ++r) {
-            size_t got = readFull(file, line.data(), srcRow);
+        const Channel red(masks_[0]), green(masks_[1]), blue(masks_[2]);
+        int32_t r = 0;
+        for (; r < rows; ++r) {
+            size_t got = readFull(file_, line.data(), srcRow);
             std::fill(line.begin() + static_cast<ptrdiff_t>(got), line.end(), 0);
-            uint8_t* dst = topDown ? dib->rowFromTop(r) : dib->row(r);
-            for (int32_t x = 0; x < h.width; ++x, dst += 3) {
-                uint32_t px = bits == 16 ? getLE16(&line[size_t(x) * 2])
-                                         : getLE32(&line[size_t(x) * 4]);
+            uint8_t* dst = row(r);
+            for (int32_t x = 0; x < width; ++x, dst += 3) {
+                uint32_t px = bits_ == 16 ? getLE16(&line[size_t(x) * 2])
+                                          : getLE32(&line[size_t(x) * 4]);
                 dst[0] = blue(px);
                 dst[1] = green(px);
                 dst[2] = red(px);
             }
+            std::memset(dst, 0, rowBytes - size_t(width) * 3);
             if (got < srcRow) break;
         }
-    } else if (topDown) {
-        for (int32_t r = 0; r < rows; ++r)
-            if (readFull(file, dib->rowFromTop(r), dib->rowBytes()) < dib->rowBytes()) break;
+        for (++r; r < rows; ++r) std::memset(row(r), 0, rowBytes);
+    } else if (topDown_) {
+        int32_t r = 0;
+        for (; r < rows; ++r) {
+            size_t got = readFull(file_, row(r), rowBytes);
+            if (got < rowBytes) {
+                std::memset(row(r) + got, 0, rowBytes - got);
+                break;
+            }
+        }
+        for (++r; r < rows; ++r) std::memset(row(r), 0, rowBytes);
     } else {
-        readFull(file, dib->pixels.data(), dib->pixels.size());
+        size_t got = readFull(file_, pixels, size);
+        if (got < size) std::memset(pixels + got, 0, size - got);
     }
-    out = std::move(*dib);
-    return 0;
 }
 
 std::optional<std::array<uint8_t, kBmpFileHeaderSize>>

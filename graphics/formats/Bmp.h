@@ -24,6 +24,31 @@ inline constexpr uint16_t kBmpSignature = 0x4D42; // "BM"
 // leaves the remaining pixels 0. A picture whose DIB would exceed maxBytes is refused.
 int readBmp(kopra::ByteSource& file, Dib& out, uint64_t maxBytes = kMaxDibBytes);
 
+// The same in two steps, for a caller that puts the picture into memory of its own:
+// readHeader() (0 or ErrNotBmp), then allocate shape().packedSize() bytes, write
+// shape().writeHeaderAndTable() at their start and readPixels() at shape().pixelOffset().
+class BmpReader {
+public:
+    explicit BmpReader(kopra::ByteSource& file, uint64_t maxBytes = kMaxDibBytes)
+        : file_(file), maxBytes_(maxBytes) {}
+    int readHeader();
+    const Dib& shape() const { return shape_; }
+    // Fills all shape().header.sizeImage bytes (what the file does not hold stays 0).
+    void readPixels(uint8_t* pixels);
+
+private:
+    kopra::ByteSource& file_;
+    uint64_t maxBytes_;
+    Dib shape_;
+    uint64_t pixelOffset_ = 0; // from the file header; 0: right after the colour table
+    uint64_t pos_ = 0;         // where the next read starts
+    uint16_t bits_ = 0;        // as stored
+    uint32_t compression_ = 0;
+    uint32_t storedSize_ = 0;  // the header's image size (RLE data length)
+    bool topDown_ = false;
+    uint32_t masks_[3] = {};
+};
+
 // The 14-byte file header written before a packed DIB of blockSize bytes (the whole block is
 // written after it). Empty when the block is not a DIB the offset of whose pixels can be told.
 std::optional<std::array<uint8_t, kBmpFileHeaderSize>>

@@ -104,6 +104,13 @@ std::optional<DibView> viewPackedDib(std::span<const uint8_t> block) {
 
 std::optional<Dib> Dib::create(int32_t width, int32_t height, uint16_t bitCount,
                                uint32_t colours, uint64_t maxBytes) {
+    auto dib = shape(width, height, bitCount, colours, maxBytes);
+    if (dib) dib->pixels.resize(dib->header.sizeImage);
+    return dib;
+}
+
+std::optional<Dib> Dib::shape(int32_t width, int32_t height, uint16_t bitCount,
+                              uint32_t colours, uint64_t maxBytes) {
     if (width <= 0 || height <= 0) return std::nullopt;
     switch (bitCount) {
     case 1: case 4: case 8: case 16: case 24: case 32: break;
@@ -123,19 +130,24 @@ std::optional<Dib> Dib::create(int32_t width, int32_t height, uint16_t bitCount,
     dib.header.sizeImage = *image;
     dib.header.clrUsed = colours;
     dib.colours.resize(colours);
-    dib.pixels.resize(*image);
     dib.rowBytes_ = *row;
     return dib;
 }
 
-size_t Dib::packedSize() const {
-    return kInfoHeaderSize + size_t{colourCount(header)} * 4 + pixels.size();
-}
+size_t Dib::pixelOffset() const { return kInfoHeaderSize + size_t{colourCount(header)} * 4; }
+
+size_t Dib::packedSize() const { return pixelOffset() + header.sizeImage; }
 
 void Dib::writePacked(uint8_t* out) const {
-    DibHeader h = header;
-    h.sizeImage = static_cast<uint32_t>(pixels.size());
-    writeInfoHeader(out, h);
+    writeHeaderAndTable(out);
+    uint8_t* p = out + pixelOffset();
+    size_t n = std::min<size_t>(pixels.size(), header.sizeImage);
+    if (n) std::memcpy(p, pixels.data(), n);
+    if (n < header.sizeImage) std::memset(p + n, 0, header.sizeImage - n);
+}
+
+void Dib::writeHeaderAndTable(uint8_t* out) const {
+    writeInfoHeader(out, header);
     out += kInfoHeaderSize;
     // The table always has the length the header promises; missing entries are black.
     uint32_t count = colourCount(header);
@@ -146,7 +158,6 @@ void Dib::writePacked(uint8_t* out) const {
         out[2] = q.red;
         out[3] = q.reserved;
     }
-    if (!pixels.empty()) std::memcpy(out, pixels.data(), pixels.size());
 }
 
 std::vector<uint8_t> Dib::packed() const {

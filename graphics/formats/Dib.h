@@ -72,7 +72,8 @@ struct DibView {
 std::optional<DibView> viewPackedDib(std::span<const uint8_t> block);
 
 // An uncompressed picture being built: the header, its colour table and its pixel rows
-// (bottom row first). header.sizeImage always equals pixels.size().
+// (bottom row first). header.sizeImage is the size of the pixel data, which pixels holds
+// (pixels is empty for a shape).
 class Dib {
 public:
     // A zero-filled picture (every pixel colour 0, every table entry black). bitCount 1, 4, 8,
@@ -80,6 +81,10 @@ public:
     // full 8-bit table). Empty when the size is not positive or the total exceeds maxBytes.
     static std::optional<Dib> create(int32_t width, int32_t height, uint16_t bitCount,
                                      uint32_t colours, uint64_t maxBytes = kMaxDibBytes);
+    // The same checks and header, but no pixel memory: for a reader that puts the pixels
+    // straight into memory of the caller's (pixelOffset() bytes into a packedSize() block).
+    static std::optional<Dib> shape(int32_t width, int32_t height, uint16_t bitCount,
+                                    uint32_t colours, uint64_t maxBytes = kMaxDibBytes);
 
     DibHeader header;
     std::vector<RgbQuad> colours; // header.clrUsed entries, or the default count when 0
@@ -94,10 +99,14 @@ public:
     // Row counted from the top, as most files store them.
     uint8_t* rowFromTop(int32_t y) { return row(header.height - 1 - y); }
 
-    // 40 + colours x 4 + pixels.
+    // 40 + colours x 4 + header.sizeImage.
     size_t packedSize() const;
+    // Where the pixels start in the packed form: 40 + colours x 4.
+    size_t pixelOffset() const;
     // Writes exactly packedSize() bytes.
     void writePacked(uint8_t* out) const;
+    // Writes the first pixelOffset() bytes: header and colour table.
+    void writeHeaderAndTable(uint8_t* out) const;
     std::vector<uint8_t> packed() const;
 
 private:

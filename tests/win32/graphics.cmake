@@ -17,3 +17,9 @@ kopra_test(graphics_inprocess_tests
   LIBS mrd_win32)
 target_compile_definitions(graphics_inprocess_tests PRIVATE
   KOPRA_SCREENSHOTS="${CMAKE_SOURCE_DIR}/build/screenshots")
+
+# Whole-call timing through the DLL under Wine, run by hand:
+#   tools/wine-run build/win32/bin/graphics_import_bench.exe [N]
+add_executable(graphics_import_bench "${CMAKE_SOURCE_DIR}/bench/graphics_import_bench.cpp")
+target_link_libraries(graphics_import_bench PRIVATE mrd32_imp)
+target_include_directories(graphics_import_bench PRIVATE "${CMAKE_SOURCE_DIR}/graphics/include")
