@@ -74,17 +74,21 @@ inline std::vector<std::string> splitFields(const std::string& line) {
     return fields;
 }
 
-// The number of plain files directly in a directory.
-inline size_t fileCount(const std::string& dir) {
+// The names of the plain files directly in a directory.
+inline std::vector<std::string> fileNames(const std::string& dir) {
+    std::vector<std::string> names;
     WIN32_FIND_DATAA found;
     HANDLE search = FindFirstFileA((dir + "\\*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return 0;
-    size_t count = 0;
+    if (search == INVALID_HANDLE_VALUE) return names;
     do {
-        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) ++count;
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(found.cFileName);
     } while (FindNextFileA(search, &found));
     FindClose(search);
-    return count;
+    return names;
+}
+
+inline size_t fileCount(const std::string& dir) {
+    return fileNames(dir).size();
 }
 
 inline void removeTree(const std::string& dir) {
@@ -109,7 +113,8 @@ inline void removeTree(const std::string& dir) {
 struct ProgramRun {
     std::string directory;
     std::string commandLine;
-    std::string stdoutKind;
+    std::string stdoutKind; // "stdout=file" when it goes to a disk file
+    std::string stdinKind;  // "stdin=none" when there is no standard input
 };
 
 // One call into the support library double.
@@ -240,7 +245,8 @@ class Kopra32Test : public ::testing::Test {
         std::vector<ProgramRun> runs;
         for (const std::string& line : splitLines(readFile(programLog_))) {
             std::vector<std::string> f = splitFields(line);
-            runs.push_back({f[0], f.size() > 1 ? f[1] : "", f.size() > 2 ? f[2] : ""});
+            f.resize(4);
+            runs.push_back({f[0], f[1], f[2], f[3]});
         }
         return runs;
     }

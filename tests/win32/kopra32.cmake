@@ -18,7 +18,9 @@ target_include_directories(kopra_support_double PRIVATE "${CMAKE_SOURCE_DIR}/arc
 kopra_test(kopra32_api_tests
   kopra32_invocation_test.cpp
   kopra32_messages_test.cpp
-  kopra32_exports_test.cpp)
+  kopra32_exports_test.cpp
+  kopra32_header_check.c)
+set_source_files_properties(kopra32_header_check.c PROPERTIES COMPILE_OPTIONS "-std=c89;-pedantic")
 kopra_test(kopra32_leak_tests kopra32_leak_test.cpp)
 foreach(target kopra32_api_tests kopra32_leak_tests)
   set_target_properties(${target} PROPERTIES

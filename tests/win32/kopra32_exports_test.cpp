@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
 
 #include "Kopra32Fixture.h"
@@ -29,6 +30,16 @@ TEST_F(Kopra32Exports, EveryExportByOrdinalAndName) {
     }
     EXPECT_EQ(dll_->byOrdinal<void*>(11), nullptr);
     EXPECT_EQ(dll_->byName("KAList@4"), nullptr) << "undecorated names only";
+}
+
+extern "C" size_t kopraRequestLayoutFromC(size_t* archiveTypeOffset, size_t* percentOffset);
+
+TEST_F(Kopra32Exports, RequestLayoutTheSameInC) {
+    size_t archiveType = 0, percent = 0;
+    EXPECT_EQ(kopraRequestLayoutFromC(&archiveType, &percent), 96u);
+    EXPECT_EQ(archiveType, 42u);
+    EXPECT_EQ(percent, 48u);
+    static_assert(sizeof(KAREQUEST) == 96 && offsetof(KAREQUEST, lpstrCurrentFile) == 44);
 }
 
 // Each entry point called once through its ordinal: the callee clears its own arguments (a

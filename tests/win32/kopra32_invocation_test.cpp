@@ -58,6 +58,8 @@ struct CallbackLog {
     LONG answer = 0;
     size_t stopAtCall = 0; // answer KACB_STOP at this call (1 = the first); 0 never
     size_t archiversAtFirstCall = 0;
+    std::string tempDir; // whose files to note at the first call
+    std::vector<std::string> tempFilesAtFirstCall;
 };
 CallbackLog* g_callbacks = nullptr;
 
@@ -66,7 +68,10 @@ LONG CALLBACK recordingCallback(LONG code, KAREQUEST* request) {
     log.calls.push_back({code, request, GetTickCount(),
                          request->lpstrCurrentFile ? request->lpstrCurrentFile : "",
                          request->nPercent});
-    if (log.calls.size() == 1) log.archiversAtFirstCall = runningArchivers();
+    if (log.calls.size() == 1) {
+        log.archiversAtFirstCall = runningArchivers();
+        if (!log.tempDir.empty()) log.tempFilesAtFirstCall = fileNames(log.tempDir);
+    }
     return log.calls.size() == log.stopAtCall ? KACB_STOP : log.answer;
 }
 
@@ -113,6 +118,7 @@ TEST_F(Kopra32Invocation, WithoutSupportLibraryTheProgramListsInTheCurrentDirect
     EXPECT_EQ(run.commandLine, tools_ + "\\ARJ.EXE -y l sub\\X.ARJ"); // archive as given
     EXPECT_EQ(run.directory, work_);
     EXPECT_EQ(run.stdoutKind, "stdout=file");
+    EXPECT_EQ(run.stdinKind, "stdin=none");
     EXPECT_TRUE(libraryCalls().empty());
 }
 
@@ -489,9 +495,13 @@ TEST_F(Kopra32Invocation, CallbackRightAfterTheStartThenEvery200ms) {
     programSleeps(1000);
     KAREQUEST r = request("A.TAR");
     r.lpfnCallback = recordingCallback;
+    callbacks_.tempDir = temp_;
     DWORD start = GetTickCount();
     EXPECT_EQ(list_(&r), 0);
     DWORD elapsed = GetTickCount() - start;
+    // While the child ran, its output went to one capture file in the temporary directory.
+    ASSERT_EQ(callbacks_.tempFilesAtFirstCall.size(), 1u);
+    EXPECT_EQ(callbacks_.tempFilesAtFirstCall[0].substr(0, 3), "LZH");
     const auto& calls = callbacks_.calls;
     ASSERT_GE(calls.size(), 3u);
     EXPECT_LE(calls.size(), 15u) << "not polling faster than every 200 ms";

@@ -1,7 +1,8 @@
 // Stands in for a DOS archiver program in tests, copied under the names the archiver library
 // looks for (RAR.EXE, PKXARC.COM ...). What it does is set through the environment, which it
 // inherits from the test:
-//   KOPRA_DOUBLE_LOG       appends "working directory TAB command line TAB stdout kind" and LF
+//   KOPRA_DOUBLE_LOG       appends a line: working directory, command line, what standard
+//                          output is, whether there is standard input (TAB-separated)
 //   KOPRA_DOUBLE_OUTPUT    file whose bytes are copied to standard output (a canned listing)
 //   KOPRA_DOUBLE_STDERR    text written to standard error
 //   KOPRA_DOUBLE_SLEEP     milliseconds to wait before exiting
@@ -47,8 +48,11 @@ int main() {
         char cwd[MAX_PATH] = {};
         GetCurrentDirectoryA(sizeof cwd, cwd);
         bool disk = out && out != INVALID_HANDLE_VALUE && GetFileType(out) == FILE_TYPE_DISK;
+        HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+        bool noInput = !in || in == INVALID_HANDLE_VALUE;
         std::string line = std::string(cwd) + '\t' + commandLine + '\t' +
-                           (disk ? "stdout=file" : "stdout=other") + '\n';
+                           (disk ? "stdout=file" : "stdout=other") + '\t' +
+                           (noInput ? "stdin=none" : "stdin=some") + '\n';
         HANDLE file = CreateFileA(log.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr,
                                   OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file != INVALID_HANDLE_VALUE) {
