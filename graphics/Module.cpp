@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "Errors.h"
 #include "mrd32.h"
 
 namespace mrd::win {
@@ -23,7 +24,7 @@ std::string loadString(UINT id, int room) {
 }
 
 UINT_PTR readerResult(UINT_PTR result, DWORD flags) {
-    if (result < 32 && result != 0 && (flags & IPF_ERRORBOX)) {
+    if (mrd::isErrorResult(result) && (flags & IPF_ERRORBOX)) {
         ipErrorMsg(static_cast<int>(result));
         return 0;
     }

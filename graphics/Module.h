@@ -19,7 +19,8 @@ void setQuiet(bool on);
 // of that size); empty when there is none.
 std::string loadString(UINT id, int room = 200);
 
-// For readers: a result below 32 is an error; with IPF_ERRORBOX it is shown and 0 returned.
+// For readers: a result from 1 to 32 is an error; with IPF_ERRORBOX it is shown and 0
+// returned instead.
 UINT_PTR readerResult(UINT_PTR result, DWORD flags);
 
 } // namespace mrd::win

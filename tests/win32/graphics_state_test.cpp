@@ -153,6 +153,27 @@ TEST_F(ConversionStateTest, CancelButtonStopsTheNextPoll) {
     EXPECT_TRUE(stopped);
 }
 
+TEST_F(ConversionStateTest, ScopeOfAReaderCalledOnItsOwn) {
+    g_calls = 0;
+    g_answer = 0;
+    {
+        ConversionScope scope(0, countingCallback);
+        EXPECT_EQ(scope.status(), 0);
+        EXPECT_TRUE(conversionBusy());
+        ConversionProgress progress;
+        EXPECT_TRUE(progress.poll(5)) << "the caller's callback answers";
+        ConversionScope nested(0, nullptr);
+        EXPECT_EQ(nested.status(), 21);
+    }
+    EXPECT_FALSE(conversionBusy()) << "the refused scope released nothing, the first one all";
+    {
+        ConversionScope dispatched(IPF_NOPROGRESS, countingCallback);
+        EXPECT_EQ(dispatched.status(), 0);
+        EXPECT_FALSE(conversionBusy()) << "the dispatcher holds the state";
+    }
+    EXPECT_EQ(g_calls, 1);
+}
+
 TEST_F(ConversionStateTest, WaitCursorWithoutWindowOrCallback) {
     // Cancel a conversion with a window first: its cancel must not reach the next one.
     ASSERT_EQ(setUpConversion(parent.hwnd(), nullptr), 0);
