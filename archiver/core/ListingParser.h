@@ -35,7 +35,8 @@ ListingSlots& sharedListingSlots();
 // Writes the uniform listing for the NUL-terminated raw text (null counts as empty) into out,
 // which holds capacity bytes. A line that would not fit together with the final NUL is not
 // written, and nothing after it is: the listing ends after the last whole line. Words are
-// copied whole however long. With capacity 0 or a null out nothing is written.
+// copied whole however long. Text that ends right after an LF has no line after it, so no
+// member line is written for that place. With capacity 0 or a null out nothing is written.
 // Returns 0, like every parser of the library; it does not throw.
 int parseListing(ListingFormat format, const char* raw, char* out,
                  size_t capacity = kListingCapacity, ListingSlots& slots = sharedListingSlots());
