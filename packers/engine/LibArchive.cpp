@@ -97,10 +97,8 @@ int LibReader::readData(const Sink& sink) {
     for (;;) {
         la_ssize_t got = archive_read_data(archive_, data_.data(), data_.size());
         if (got == 0) return kOk;
-        if (got < 0) {
-            if (got == ARCHIVE_WARN) continue;
-            return failure();
-        }
+        // A warning here is a member that did not check out (CRC, size): a failure.
+        if (got < 0) return failure();
         if (!sink(data_.data(), size_t(got))) return kStopped;
     }
 }

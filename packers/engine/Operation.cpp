@@ -91,9 +91,9 @@ bool Extractor::selected(const std::string& name) {
 
 int Extractor::extract(const std::string& name, int64_t mtime, uint64_t size,
                        const Produce& produce) {
-    if (!meter_.file(name)) return kStopped;
     std::vector<std::string> parts;
     PathVerdict verdict = outputComponents(name, request_.noPaths, parts);
+    if (verdict != PathVerdict::Directory && !meter_.file(name)) return kStopped;
     if (verdict == PathVerdict::Unsafe) {
         report_.note("refused unsafe member name: " + name);
         fail(kReadWriteError);

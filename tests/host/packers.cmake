@@ -1,4 +1,7 @@
 # Packers: LZH coding, the engine (formats, listings, safety) and the programs' layouts.
+find_package(ZLIB REQUIRED)
 kopra_test(packers_host_tests
   packers_lzh_test.cpp
-  LIBS kopra_lzh)
+  packers_engine_test.cpp
+  packers_listing_test.cpp
+  LIBS kopra_lzh packers_engine kopra_core ZLIB::ZLIB)

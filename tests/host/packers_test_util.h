@@ -1,6 +1,7 @@
 #pragma once
 // Helpers of the packers' host tests: scratch directories, files, and the independent tools
 // (zip, unzip, 7z, tar, lhasa, jlha) run as separate programs.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -71,7 +72,7 @@ inline std::vector<uint8_t> randomBytes(size_t n, unsigned seed) {
     return v;
 }
 
-inline std::string quoted(const std::string& s) { return "'" + s + "'"; }
+inline std::string shq(const std::string& s) { return "'" + s + "'"; }
 
 // Runs a shell command; answers its exit status and (optionally) its output.
 inline int run(const std::string& command, std::string* output = nullptr) {

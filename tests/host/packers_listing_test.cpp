@@ -1,0 +1,141 @@
+// The programs' raw listings, read back by the archiver library's own listing parsers, and the
+// uniform listing the support libraries write.
+#include "Listings.h"
+#include "ListingParser.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+using namespace packers;
+
+Member member(const std::string& name, uint64_t size, uint64_t packed, const std::string& method,
+              LocalTime time) {
+    Member m;
+    m.name = name;
+    m.size = size;
+    m.packed = packed;
+    m.method = method;
+    m.crc = 0x1a2b3c4d;
+    m.time = time;
+    return m;
+}
+
+const LocalTime k1995{1995, 1, 2, 10, 30, 15};
+const LocalTime k2003{2003, 11, 5, 7, 8, 9};
+
+std::vector<Member> members() {
+    return {
+        member("README.TXT", 1234, 567, "Deflated", k1995),
+        member("my file.txt", 10, 10, "Stored", k2003),       // a blank
+        member("x-----------y.txt", 0, 0, "Stored", k2003),   // dashes where rules are looked for
+        member("tab\tand\rcr", 5, 5, "Stored", k1995),        // control characters
+        member("dir/sub/deep.bin", 100000, 99000, "Deflated", k2003),
+    };
+}
+
+std::string parsed(kopra::ListingFormat format, const std::string& raw) {
+    std::vector<char> out(kopra::kListingCapacity);
+    kopra::ListingSlots slots;
+    kopra::parseListing(format, raw.c_str(), out.data(), out.size(), slots);
+    return out.data();
+}
+
+TEST(PackersListings, PkunzipLayoutParses) {
+    std::string raw = consoleListing(Layout::Pkunzip, "C:\\ARC\\X--------Y.ZIP", members());
+    EXPECT_EQ(parsed(kopra::ListingFormat::Pkunzip, raw),
+              "README.TXT\t1234\t567\t54%\t01-02-95\t10:30\t\n"
+              "my?file.txt\t10\t10\t0%\t11-05-03\t07:08\t\n"
+              "x-----------y.txt\t0\t0\t0%\t11-05-03\t07:08\t\n"
+              "tab?and?cr\t5\t5\t0%\t01-02-95\t10:30\t\n"
+              "dir/sub/deep.bin\t100000\t99000\t1%\t11-05-03\t07:08\t\n");
+}
+
+TEST(PackersListings, LhaLayoutParses) {
+    std::string raw = consoleListing(Layout::Lha, "A.LZH", members());
+    EXPECT_EQ(parsed(kopra::ListingFormat::SixColumn, raw),
+              "README.TXT\t1234\t567\t45.9%\t95-01-02\t10:30:15\t\n"
+              "my?file.txt\t10\t10\t100.0%\t03-11-05\t07:08:09\t\n"
+              "x-?---------y.txt\t0\t0\t100.0%\t03-11-05\t07:08:09\t\n"
+              "tab?and?cr\t5\t5\t100.0%\t95-01-02\t10:30:15\t\n"
+              "dir/sub/deep.bin\t100000\t99000\t99.0%\t03-11-05\t07:08:09\t\n");
+}
+
+TEST(PackersListings, RarLayoutParses) {
+    std::string raw = consoleListing(Layout::Rar, "A.RAR", members());
+    EXPECT_EQ(parsed(kopra::ListingFormat::SixColumn, raw),
+              "README.TXT\t1234\t567\t46%\t02-01-95\t10:30\t\n"
+              "my?file.txt\t10\t10\t100%\t05-11-03\t07:08\t\n"
+              "x?----------y.txt\t0\t0\t0%\t05-11-03\t07:08\t\n"
+              "tab?and?cr\t5\t5\t100%\t02-01-95\t10:30\t\n"
+              "dir/sub/deep.bin\t100000\t99000\t99%\t05-11-03\t07:08\t\n");
+}
+
+TEST(PackersListings, TarLayoutParses) {
+    std::vector<Member> m = members();
+    m[1].time = {2001, 1, 5, 12, 0, 0};
+    std::string raw = consoleListing(Layout::Tar, "A.TAR", m);
+    EXPECT_EQ(parsed(kopra::ListingFormat::Tar, raw),
+              "README.TXT\t1234\t1234\t100.0\t2.01.95\t10:30\t\n"
+              "my?file.txt\t10\t10\t100.0\t5.01.101\t12:00\t\n"
+              "x-----------y.txt\t0\t0\t100.0\t5.11.103\t07:08\t\n"
+              "tab?and?cr\t5\t5\t100.0\t2.01.95\t10:30\t\n"
+              "dir/sub/deep.bin\t100000\t100000\t100.0\t5.11.103\t07:08\t\n");
+}
+
+// Names that would end the listing early, or start it late, if printed as they are.
+TEST(PackersListings, NoNameCanBreakALayout) {
+    const std::vector<std::string> names = {
+        "----------",  "------------", "-a----------", " leading", "trailing ", "--", "",
+        "a\nb",        "----------\n----------",
+    };
+    struct LayoutCase {
+        Layout layout;
+        kopra::ListingFormat parser;
+    };
+    const LayoutCase layouts[] = {{Layout::Pkunzip, kopra::ListingFormat::Pkunzip},
+                                  {Layout::Lha, kopra::ListingFormat::SixColumn},
+                                  {Layout::Rar, kopra::ListingFormat::SixColumn},
+                                  {Layout::Tar, kopra::ListingFormat::Tar}};
+    for (const LayoutCase& l : layouts) {
+        std::vector<Member> list;
+        for (const std::string& n : names)
+            list.push_back(member(n, 7, 7, "Stored", k1995));
+        list.push_back(member("LAST.TXT", 7, 7, "Stored", k1995));
+        std::string out = parsed(l.parser, consoleListing(l.layout, "-----------", list));
+        size_t lines = std::count(out.begin(), out.end(), '\n');
+        EXPECT_EQ(lines, list.size()) << int(l.layout) << "\n" << out;
+        EXPECT_NE(out.find("LAST.TXT\t7\t"), std::string::npos) << int(l.layout) << "\n" << out;
+    }
+    // An empty archive lists nothing.
+    for (const LayoutCase& l : layouts)
+        EXPECT_EQ(parsed(l.parser, consoleListing(l.layout, "E", {})), "") << int(l.layout);
+}
+
+TEST(PackersListings, UniformListingKeepsBlanksAndStaysWithinTheBuffer) {
+    std::vector<Member> m = members();
+    char out[400];
+    size_t n = writeUniformListing(UniformStyle::Zip, m, out, sizeof out);
+    EXPECT_EQ(std::string(out, n),
+              "README.TXT\t1234\t567\t54%\t01-02-95\t10:30\t\n"
+              "my file.txt\t10\t10\t0%\t11-05-03\t07:08\t\n"
+              "x-----------y.txt\t0\t0\t0%\t11-05-03\t07:08\t\n"
+              "tab?and?cr\t5\t5\t0%\t01-02-95\t10:30\t\n"
+              "dir/sub/deep.bin\t100000\t99000\t1%\t11-05-03\t07:08\t\n");
+    n = writeUniformListing(UniformStyle::Lzh, m, out, sizeof out);
+    EXPECT_EQ(std::string(out, out + std::strlen("README.TXT\t1234\t567\t45.9%\t95-01-02\t10:30:15\t\n")),
+              "README.TXT\t1234\t567\t45.9%\t95-01-02\t10:30:15\t\n");
+    // Only whole lines fit; the text always ends with a NUL inside the buffer.
+    for (size_t capacity : {size_t(1), size_t(44), size_t(45), size_t(80)}) {
+        std::vector<char> small(capacity + 8, '#');
+        n = writeUniformListing(UniformStyle::Zip, m, small.data(), capacity);
+        EXPECT_LT(n, capacity);
+        EXPECT_EQ(small[n], '\0');
+        EXPECT_EQ(small[capacity], '#');
+        EXPECT_TRUE(n == 0 || small[n - 1] == '\n');
+    }
+}
+
+} // namespace
