@@ -155,11 +155,14 @@ int runDosProgram(KAREQUEST& request, const ArchiverRow& row) {
 
     // One run per token; the first failed or stopped run ends the call, so that no archiver
     // is started on an archive that the last one may have left half done.
+    // An empty directory is taken like none: the caller's current directory.
+    const char* directory =
+        request.lpstrDirectory && request.lpstrDirectory[0] ? request.lpstrDirectory : nullptr;
     std::string archive = fullArchivePath(request.lpstrArchive);
     const char* switches = switchesFor(row, request.dwFlags);
     for (const std::string& token : memberTokens(request.lpstrFiles)) {
         std::string commandLine = memberCommandLine(*programPath, switches, archive, token);
-        if (!startChild(request, commandLine, request.lpstrDirectory, capture.handle(), process))
+        if (!startChild(request, commandLine, directory, capture.handle(), process))
             return KAERR_DOS_BOX;
         status = waitForChild(request, process);
         if (status != 0) break;

@@ -270,10 +270,18 @@ TEST_F(Kopra32Invocation, ArchivePathsForChildrenInOtherDirectories) {
     ASSERT_TRUE(CreateDirectoryA(spaced.c_str(), nullptr));
     r = request("my archives\\B.ZIP", "\"c d.txt\"", out_.c_str(), 0);
     EXPECT_EQ(append_(&r), 0);
+    // An empty directory is the current one.
+    r = request("NEW.ZIP", "B.TXT", "", KAF_NOPATHS);
+    EXPECT_EQ(delete_(&r), 0);
+    std::vector<ProgramRun> runs = programRuns();
+    ASSERT_EQ(runs.size(), 4u);
+    EXPECT_EQ(runs[0].directory, out_);
+    EXPECT_EQ(runs[3].directory, work_);
     std::vector<std::string> expected = {
         tools_ + "\\PKZIP.EXE  " + work_ + "\\NEW.ZIP A.TXT",
         tools_ + "\\PKZIP.EXE  " + work_ + "\\ONPATH.ZIP A.TXT",
         tools_ + "\\PKZIP.EXE -p \"" + spaced + "\\B.ZIP\" \"c d.txt\"",
+        tools_ + "\\PKZIP.EXE -d " + work_ + "\\NEW.ZIP B.TXT",
     };
     EXPECT_EQ(commandLines(), expected);
 }
