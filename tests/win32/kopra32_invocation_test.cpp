@@ -500,8 +500,16 @@ TEST_F(Kopra32Invocation, CapturesStandardErrorAndLongOutputWhole) {
 
 TEST_F(Kopra32Invocation, CallbackRightAfterTheStartThenEvery200ms) {
     installProgram("TAR.EXE");
-    programSleeps(1000);
+    // Asked once before any waiting, so also about a child that is done at once.
     KAREQUEST r = request("A.TAR");
+    r.lpfnCallback = recordingCallback;
+    EXPECT_EQ(list_(&r), 0);
+    ASSERT_GE(callbacks_.calls.size(), 1u);
+    EXPECT_EQ(callbacks_.calls[0].code, KACB_BUSY);
+
+    callbacks_ = {};
+    programSleeps(1000);
+    r = request("A.TAR");
     r.lpfnCallback = recordingCallback;
     callbacks_.tempDir = temp_;
     DWORD start = GetTickCount();
