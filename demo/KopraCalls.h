@@ -5,7 +5,7 @@
 
 #include <windows.h>
 
-#include "KopraTypes.h"
+#include "kopra32.h"
 
 namespace quillet {
 

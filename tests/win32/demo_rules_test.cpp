@@ -184,16 +184,18 @@ TEST(DemoTitle, CommandLineArchive) {
     EXPECT_EQ(commandLineArchive("\""), "\"");
 }
 
-TEST(DemoDrop, NamesJoinedByBlanksAndUnusableOnesLeftOutWhole) {
+TEST(DemoDrop, NamesJoinedByBlanksQuotedWhereNeededAndTooLongOnesLeftOutWhole) {
     DropList names;
     EXPECT_TRUE(names.add("C:\\IN\\A.TXT"));
     EXPECT_FALSE(names.add("C:\\" + std::string(118, 'x'))); // 121 characters
     EXPECT_TRUE(names.add("C:\\" + std::string(117, 'y')));  // 120 characters
-    EXPECT_FALSE(names.add("C:\\MY FILES\\B.TXT"));          // the library splits at blanks
-    EXPECT_FALSE(names.add("C:\\IN\\C;D.TXT"));              // ... and at semicolons
-    EXPECT_EQ(names.files(), "C:\\IN\\A.TXT C:\\" + std::string(117, 'y'));
-    EXPECT_EQ(names.added(), 2);
-    EXPECT_EQ(names.leftOut(), 3);
+    EXPECT_TRUE(names.add("C:\\MY FILES\\B.TXT"));           // the library splits at blanks
+    EXPECT_TRUE(names.add("C:\\IN\\C;D.TXT"));               // ... and at semicolons
+    EXPECT_FALSE(names.add(""));
+    EXPECT_EQ(names.files(), "C:\\IN\\A.TXT C:\\" + std::string(117, 'y') +
+                                 " \"C:\\MY FILES\\B.TXT\" \"C:\\IN\\C;D.TXT\"");
+    EXPECT_EQ(names.added(), 4);
+    EXPECT_EQ(names.leftOut(), 2);
     EXPECT_EQ(names.firstLeftOut(), "C:\\" + std::string(118, 'x'));
 }
 
@@ -206,6 +208,14 @@ TEST(DemoDrop, BlockNeverOverflows) {
     EXPECT_EQ(added, 65535 / 121); // 120 characters and a blank (or the NUL) each
     EXPECT_LE(names.files().size() + 1, DropList::kBlockSize);
     EXPECT_EQ(names.leftOut(), 1000 - added);
+    // A quoted name needs its two quotes in the block too.
+    DropList quoted;
+    std::string blank = "C:\\" + std::string(57, 'z') + " " + std::string(59, 'z');
+    added = 0;
+    for (int i = 0; i < 1000; ++i)
+        added += quoted.add(blank);
+    EXPECT_EQ(added, 65535 / 123);
+    EXPECT_LE(quoted.files().size() + 1, DropList::kBlockSize);
 }
 
 TEST(DemoPrint, PaginationStartsPagesAndFiltersTheRange) {

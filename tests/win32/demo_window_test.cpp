@@ -244,7 +244,7 @@ TEST_F(DemoWindow, DropWithNoArchiveOpenAsksTheLibraryWithAnEmptyName) {
     EXPECT_EQ(fake_.errors[0].first, 2029);
 }
 
-TEST_F(DemoWindow, UnusableDroppedNamesAreLeftOutWithAMessage) {
+TEST_F(DemoWindow, TooLongDroppedNamesAreLeftOutWithAMessageAndBlanksQuoted) {
     fake_.listing = kThreeMembers;
     create("C:\\ARC\\SAMPLE.ZIP");
     MessageBoxCatcher catcher;
@@ -253,11 +253,11 @@ TEST_F(DemoWindow, UnusableDroppedNamesAreLeftOutWithAMessage) {
         window_, WM_DROPFILES,
         reinterpret_cast<WPARAM>(makeDrop({longName, "C:\\IN\\B.TXT", "C:\\MY DIR\\C.TXT"})), 0);
     ASSERT_EQ(catcher.boxes().size(), 1u);
-    EXPECT_EQ(catcher.boxes()[0].text.rfind("2 of the dropped files were not added", 0), 0u)
+    EXPECT_EQ(catcher.boxes()[0].text.rfind("1 of the dropped files were not added", 0), 0u)
         << catcher.boxes()[0].text;
     EXPECT_NE(catcher.boxes()[0].text.find(longName), std::string::npos);
     ASSERT_EQ(fake_.count("Append"), 1);
-    EXPECT_EQ(fake_.calls[1].files, "C:\\IN\\B.TXT");
+    EXPECT_EQ(fake_.calls[1].files, "C:\\IN\\B.TXT \"C:\\MY DIR\\C.TXT\"");
 }
 
 TEST_F(DemoWindow, OverlongListingLineIsCutAndNotActedOn) {
