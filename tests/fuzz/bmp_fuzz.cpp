@@ -9,7 +9,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     kopra::MemorySource source({data, size});
     mrd::Dib dib;
-    int result = mrd::readBmp(source, dib, 64u << 20);
+    // A small cap keeps the fuzzer fast; the refusal logic is the same at any cap.
+    int result = mrd::readBmp(source, dib, 8u << 20);
     if (result != 0 && result != mrd::ErrNotBmp) __builtin_trap();
     if (result == 0) {
         auto image = mrd::dibImageBytes(dib.header.width, dib.header.height, dib.header.bitCount);
