@@ -64,6 +64,7 @@ struct Request {
     MemberSpec members;    // member names or wildcards (Append: file names or wildcards)
     std::string directory; // Extract: destination; Append: where files are taken from; "" = .
     bool noPaths = false;  // extract or store members without their directories
+    bool fresh = false;    // Append: start a new archive even if one exists (replaced at the end)
 };
 
 // Lists the file members (no directory entries) in archive order.

@@ -164,7 +164,7 @@ int append(const Request& request, Progress& progress, Report& report) {
     std::unique_ptr<File> file;
     std::unique_ptr<FileAccess> access;
     uint64_t end = 0;
-    if (fileInfo(request.archive).exists) {
+    if (!request.fresh && fileInfo(request.archive).exists) {
         if (int s = openArchive(request.archive, file, report)) return s;
         access = std::make_unique<FileAccess>(*file);
         std::string why;

@@ -1,0 +1,91 @@
+#include "Console.h"
+
+#include <cstdio>
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+// Arguments are taken as given: "*.*" is the archiver's business, not the runtime's.
+int _dowildcard = 0;
+#endif
+
+namespace packers {
+
+int exitCodeFor(int status) {
+    switch (status) {
+    case kOk:
+        return kExitOk;
+    case kArchiveNotFound:
+        return kExitArchiveNotFound;
+    case kBrokenArchive:
+        return kExitBrokenArchive;
+    case kCrcError:
+        return kExitCrc;
+    case kFileNotFound:
+        return kExitFileNotFound;
+    case kStopped:
+        return kExitStopped;
+    case kTempFileError:
+        return kExitTempFile;
+    case kOutOfMemory:
+        return kExitNoMemory;
+    default:
+        return kExitReadWrite;
+    }
+}
+
+namespace {
+
+void binaryStreams() {
+#ifdef _WIN32
+    static bool done = false;
+    if (!done) {
+        _setmode(_fileno(stdout), _O_BINARY);
+        _setmode(_fileno(stderr), _O_BINARY);
+        done = true;
+    }
+#endif
+}
+
+} // namespace
+
+void printOut(const std::string& text) {
+    binaryStreams();
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fflush(stdout);
+}
+
+void printError(const std::string& program, const std::string& text) {
+    binaryStreams();
+    std::string line = program + ": " + text + "\r\n";
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fflush(stderr);
+}
+
+void printReport(const std::string& program, const Report& report) {
+    for (const std::string& m : report.messages)
+        printError(program, m);
+}
+
+std::vector<std::string> arguments(int argc, char** argv) {
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i)
+        args.emplace_back(argv[i]);
+    return args;
+}
+
+std::string archiveName(const std::string& named, const char* extension) {
+    if (fileInfo(named).exists) return named;
+    size_t base = named.find_last_of("/\\:");
+    base = base == std::string::npos ? 0 : base + 1;
+    if (named.find('.', base) != std::string::npos) return named;
+    std::string withExtension = named + "." + extension;
+    return fileInfo(withExtension).exists ? withExtension : named;
+}
+
+bool ConsoleProgress::onFile(const std::string& name) {
+    printOut(std::string("  ") + verb_ + ": " + name + "\r\n");
+    return true;
+}
+
+} // namespace packers

@@ -1,0 +1,50 @@
+#pragma once
+// What the console programs share: splitting the command line, printing, exit codes.
+#include "Engine.h"
+
+#include <string>
+#include <vector>
+
+namespace packers {
+
+// Exit codes of the programs: 0 for success, a distinct non-zero code for each failure.
+enum ExitCode : int {
+    kExitOk = 0,
+    kExitUsage = 1,
+    kExitArchiveNotFound = 2,
+    kExitBrokenArchive = 3,
+    kExitReadWrite = 4,
+    kExitCrc = 5,
+    kExitFileNotFound = 6,
+    kExitStopped = 7,
+    kExitTempFile = 8,
+    kExitNoMemory = 9,
+    kExitUnsupported = 10,
+};
+
+int exitCodeFor(int status);
+
+// Output goes out unchanged (the listings carry their own CR LF) and is flushed before the
+// program ends, so a parent reading a capture file sees all of it.
+void printOut(const std::string& text);
+void printError(const std::string& program, const std::string& text);
+void printReport(const std::string& program, const Report& report);
+
+// The arguments after the program name. On Windows the runtime has split them at blanks
+// outside double quotes and removed the quotes; wildcards are not expanded.
+std::vector<std::string> arguments(int argc, char** argv);
+
+// The archive as named, or with the default extension when only that exists.
+std::string archiveName(const std::string& named, const char* extension);
+
+// Progress lines for a person watching: "  Verb: name".
+class ConsoleProgress : public Progress {
+  public:
+    explicit ConsoleProgress(const char* verb) : verb_(verb) {}
+    bool onFile(const std::string& name) override;
+
+  private:
+    const char* verb_;
+};
+
+} // namespace packers

@@ -1,0 +1,93 @@
+// LHA.EXE: lists, extracts, adds to and deletes from LZH archives (new members -lh5-).
+//   LHA -v archive             listing in the six-column layout (also "l" and "v")
+//   LHA [-c] [-m] e|x archive [member...]   extract without (e) or with (x) directories
+//   LHA [-x] a archive file...  add or replace (-x: store directories; also "u")
+//   LHA d archive member...    delete
+// -c and -m (no confirmation, no messages) are accepted; this program never asks.
+#include "Console.h"
+#include "Listings.h"
+
+namespace {
+
+constexpr const char* kProgram = "LHA";
+
+int usage() {
+    packers::printError(kProgram, "usage: LHA [-v] | [-cm] e|x | [-x] a | d  archive[.LZH] [file...]");
+    return packers::kExitUsage;
+}
+
+char lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+
+} // namespace
+
+int main(int argc, char** argv) {
+    using namespace packers;
+    std::vector<std::string> args = arguments(argc, argv);
+    char command = 0;
+    bool paths = false;
+    size_t i = 0;
+    // Switches and the one-letter command, in any order, before the archive.
+    for (; i < args.size(); ++i) {
+        const std::string& s = args[i];
+        if (s.size() > 1 && (s[0] == '-' || s[0] == '/')) {
+            for (size_t k = 1; k < s.size(); ++k) {
+                char c = lower(s[k]);
+                if (c == 'v' || c == 'l') {
+                    command = 'l';
+                } else if (c == 'x') {
+                    paths = true;
+                } else if (c != 'c' && c != 'm') {
+                    return usage();
+                }
+            }
+            continue;
+        }
+        if (!command && s.size() == 1 && i + 1 < args.size()) {
+            char c = lower(s[0]);
+            if (c == 'l' || c == 'v' || c == 'e' || c == 'x' || c == 'a' || c == 'u' ||
+                c == 'd') {
+                command = c;
+                continue;
+            }
+            return usage();
+        }
+        break;
+    }
+    if (!command || i >= args.size()) return usage();
+    Request request;
+    request.archive = archiveName(args[i++], "LZH");
+    request.members = MemberSpec::fromArguments({args.begin() + long(i), args.end()});
+    Report report;
+    int status;
+    switch (command) {
+    case 'l':
+    case 'v': {
+        std::vector<Member> members;
+        Progress quiet;
+        status = listArchive(Format::Lzh, request.archive, members, quiet, report);
+        if (status == kOk) printOut(consoleListing(Layout::Lha, request.archive, members));
+        break;
+    }
+    case 'e':
+    case 'x': {
+        request.noPaths = command == 'e';
+        ConsoleProgress progress("Melting");
+        status = extractArchive(Format::Lzh, request, progress, report);
+        break;
+    }
+    case 'd': {
+        ConsoleProgress progress("Deleting");
+        status = deleteFromArchive(Format::Lzh, request, progress, report);
+        break;
+    }
+    default: {
+        request.noPaths = !paths;
+        ConsoleProgress progress("Freezing");
+        status = appendToArchive(Format::Lzh, request, progress, report);
+        break;
+    }
+    }
+    printReport(kProgram, report);
+    if (status != kOk) printError(kProgram, statusText(status));
+    return exitCodeFor(status);
+}

@@ -1,0 +1,24 @@
+# Windows tests of the packers, through kopra32 as the viewer uses them.
+
+# Archives made by the real archivers of the build machine (zip, 7z, tar, jlha) and the tree
+# of files they hold.
+set(packers_fixtures "${CMAKE_CURRENT_BINARY_DIR}/packers_fixtures")
+add_custom_command(OUTPUT "${packers_fixtures}/stamp"
+  COMMAND sh "${CMAKE_CURRENT_SOURCE_DIR}/packers_fixtures.sh" "${packers_fixtures}"
+  COMMAND ${CMAKE_COMMAND} -E touch "${packers_fixtures}/stamp"
+  DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/packers_fixtures.sh"
+  COMMENT "Making the packers' fixture archives")
+add_custom_target(packers_fixtures DEPENDS "${packers_fixtures}/stamp")
+
+# Runs from a directory of its own, so that only what a test copies to its tools\ directory
+# is found by the library's file search (bin\ holds every packer).
+find_library(PACKERS_TEST_ZLIB NAMES libz.a z REQUIRED)
+kopra_test(packers_win32_tests packers_test.cpp LIBS ${PACKERS_TEST_ZLIB})
+set_target_properties(packers_win32_tests PROPERTIES
+  RUNTIME_OUTPUT_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}/packers")
+target_include_directories(packers_win32_tests PRIVATE
+  "${CMAKE_SOURCE_DIR}/archiver/include" "${CMAKE_SOURCE_DIR}/tests/host")
+target_compile_definitions(packers_win32_tests PRIVATE
+  KOPRA_BIN_DIR="${CMAKE_BINARY_DIR}/bin" KOPRA_PACKERS_FIXTURES="${packers_fixtures}")
+add_dependencies(packers_win32_tests kopra32 packers_fixtures packers_pkunzip packers_pkzip
+  packers_tar packers_lha packers_rar packers_maffel32 packers_gorst32 packers_neppik32)
