@@ -21,13 +21,21 @@ UINT_PTR WINAPI readBmp(LPCSTR name, DWORD flags, IPPROGRESSPROC progress) {
     return reinterpret_cast<UINT_PTR>(ipBmp2Dib(name, flags, progress));
 }
 
+UINT_PTR WINAPI readGif(LPCSTR name, DWORD flags, IPPROGRESSPROC progress) {
+    return reinterpret_cast<UINT_PTR>(ipGif2Dib(name, flags, progress));
+}
+
+UINT_PTR WINAPI readPcx(LPCSTR name, DWORD flags, IPPROGRESSPROC progress) {
+    return reinterpret_cast<UINT_PTR>(ipPcx2Dib(name, flags, progress));
+}
+
 ReaderSlot g_readers[] = {
     {IPT_WMF, true, nullptr},  // ipWmf2Meta
     {IPT_DXF, true, nullptr},  // ipDxf2Meta
     {IPT_BMP, false, readBmp},
     {IPT_TIF, false, nullptr}, // ipTif2Dib
-    {IPT_GIF, false, nullptr}, // ipGif2Dib
-    {IPT_PCX, false, nullptr}, // ipPcx2Dib
+    {IPT_GIF, false, readGif},
+    {IPT_PCX, false, readPcx},
     {IPT_JPG, false, nullptr}, // ipJpg2Dib
 };
 

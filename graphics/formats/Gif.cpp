@@ -201,8 +201,10 @@ class RowOrder {
 };
 
 struct Canvas {
-    Dib& dib;
+    uint8_t* pixels; // bottom row first
+    size_t rowBytes;
     uint32_t width, height;
+    uint8_t* rowFromTop(uint32_t y) const { return pixels + (height - 1 - y) * rowBytes; }
 };
 
 // Decodes one image (after its separator) onto the canvas.
@@ -242,7 +244,7 @@ int decodeImage(BufferedInput& in, Canvas& canvas, const ColourMap& globalMap,
     auto emitRow = [&] {
         const uint32_t y = top + rows.row();
         if (y < canvas.height && visible) {
-            uint8_t* dst = canvas.dib.rowFromTop(static_cast<int32_t>(y)) + left;
+            uint8_t* dst = canvas.rowFromTop(y) + left;
             if (identity) {
                 std::memcpy(dst, line.data(), visible);
             } else {
@@ -289,7 +291,8 @@ int decodeImage(BufferedInput& in, Canvas& canvas, const ColourMap& globalMap,
     return skipSubBlocks(in);
 }
 
-int decodeFile(BufferedInput& in, Dib& out, Progress& progress, uint64_t maxBytes) {
+int decodeFile(BufferedInput& in, Dib& out, const PixelMemory& memory, Progress& progress,
+               uint64_t maxBytes) {
     uint8_t head[13];
     if (in.read(head, sizeof head) != sizeof head) return ErrNotGif;
     if (std::memcmp(head, "GIF", 3) != 0) return ErrNotGif;
@@ -297,9 +300,11 @@ int decodeFile(BufferedInput& in, Dib& out, Progress& progress, uint64_t maxByte
     const uint8_t flags = head[10];
     if (width == 0 || height == 0) return ErrNotGif;
 
-    auto dib = Dib::create(static_cast<int32_t>(width), static_cast<int32_t>(height), 8,
-                           kMaxColours, maxBytes);
+    auto dib = Dib::shape(static_cast<int32_t>(width), static_cast<int32_t>(height), 8, kMaxColours,
+                          maxBytes);
     if (!dib) return ErrNoMemory;
+    uint8_t* pixels = memory(*dib);
+    if (!pixels) return ErrNoMemory;
 
     SharedPalette palette(dib->colours);
     ColourMap globalMap{};
@@ -316,7 +321,7 @@ int decodeFile(BufferedInput& in, Dib& out, Progress& progress, uint64_t maxByte
             globalMap[i] = static_cast<uint8_t>(i);
     }
 
-    Canvas canvas{*dib, width, height};
+    Canvas canvas{pixels, dib->rowBytes(), width, height};
     for (;;) {
         uint8_t introducer;
         if (!in.get(introducer)) return ErrEndOfFile;
@@ -338,14 +343,31 @@ int decodeFile(BufferedInput& in, Dib& out, Progress& progress, uint64_t maxByte
 
 } // namespace
 
-int readGif(kopra::ByteSource& file, Dib& out, Progress& progress, uint64_t maxBytes) {
+int readGif(kopra::ByteSource& file, Dib& shape, const PixelMemory& memory, Progress& progress,
+            uint64_t maxBytes) {
     try {
         if (!file.seek(0)) return ErrNotGif;
         BufferedInput in(file);
-        return decodeFile(in, out, progress, maxBytes);
+        return decodeFile(in, shape, memory, progress, maxBytes);
     } catch (const std::bad_alloc&) {
         return ErrNoMemory;
     }
+}
+
+int readGif(kopra::ByteSource& file, Dib& out, Progress& progress, uint64_t maxBytes) {
+    std::vector<uint8_t> pixels;
+    Dib shape;
+    int err = readGif(
+        file, shape,
+        [&](const Dib& s) {
+            pixels.assign(s.header.sizeImage, 0);
+            return pixels.data();
+        },
+        progress, maxBytes);
+    if (err) return err;
+    out = std::move(shape);
+    out.pixels = std::move(pixels);
+    return 0;
 }
 
 } // namespace mrd

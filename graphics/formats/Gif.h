@@ -4,6 +4,7 @@
 
 #include "ByteSource.h"
 #include "Dib.h"
+#include "PixelMemory.h"
 #include "Progress.h"
 
 namespace mrd {
@@ -20,6 +21,10 @@ namespace mrd {
 // (the DIB would exceed maxBytes, or memory is short) or ErrCancelled. `out` is changed
 // only on success.
 int readGif(kopra::ByteSource& file, Dib& out, Progress& progress,
+            uint64_t maxBytes = kMaxDibBytes);
+// The same with the pixels in memory of the caller's: on success `shape` holds the header
+// and the colour table (and no pixels).
+int readGif(kopra::ByteSource& file, Dib& shape, const PixelMemory& memory, Progress& progress,
             uint64_t maxBytes = kMaxDibBytes);
 
 } // namespace mrd

@@ -134,7 +134,8 @@ void mergePlane(const uint8_t* line, unsigned plane, const Header& h, unsigned d
     }
 }
 
-int decodeFile(BufferedInput& in, Dib& out, Progress& progress, uint64_t maxBytes) {
+int decodeFile(BufferedInput& in, Dib& out, const PixelMemory& memory, Progress& progress,
+               uint64_t maxBytes) {
     uint8_t raw[kPcxHeaderSize];
     if (in.read(raw, sizeof raw) != sizeof raw) return ErrNotPcx;
     Header h;
@@ -159,8 +160,10 @@ int decodeFile(BufferedInput& in, Dib& out, Progress& progress, uint64_t maxByte
     if (h.bytesPerLine < needed) return ErrNotPcx;
 
     const uint32_t colours = 1u << depth;
-    auto dib = Dib::create(h.width, h.height, static_cast<uint16_t>(depth), colours, maxBytes);
+    auto dib = Dib::shape(h.width, h.height, static_cast<uint16_t>(depth), colours, maxBytes);
     if (!dib) return ErrNoMemory;
+    uint8_t* const pixels = memory(*dib);
+    if (!pixels) return ErrNoMemory;
     dib->header.clrImportant = colours;
     dib->header.xPelsPerMeter = static_cast<int32_t>(h.xDpi * kInchesPerMetre);
     dib->header.yPelsPerMeter = static_cast<int32_t>(h.yDpi * kInchesPerMetre);
@@ -176,7 +179,7 @@ int decodeFile(BufferedInput& in, Dib& out, Progress& progress, uint64_t maxByte
 
     for (int32_t k = 0; k < h.height; ++k) {
         const int32_t y = h.height - 1 - k;
-        uint8_t* row = dib->row(y);
+        uint8_t* row = pixels + size_t(y) * dib->rowBytes();
         if (copyRows) {
             if (int err = decodeLine(in, runs, line.data(), bpl)) return err;
             std::memcpy(row, line.data(), copyBytes);
@@ -221,14 +224,31 @@ int decodeFile(BufferedInput& in, Dib& out, Progress& progress, uint64_t maxByte
 
 } // namespace
 
-int readPcx(kopra::ByteSource& file, Dib& out, Progress& progress, uint64_t maxBytes) {
+int readPcx(kopra::ByteSource& file, Dib& shape, const PixelMemory& memory, Progress& progress,
+            uint64_t maxBytes) {
     try {
         if (!file.seek(0)) return ErrNotPcx;
         BufferedInput in(file);
-        return decodeFile(in, out, progress, maxBytes);
+        return decodeFile(in, shape, memory, progress, maxBytes);
     } catch (const std::bad_alloc&) {
         return ErrNoMemory;
     }
+}
+
+int readPcx(kopra::ByteSource& file, Dib& out, Progress& progress, uint64_t maxBytes) {
+    std::vector<uint8_t> pixels;
+    Dib shape;
+    int err = readPcx(
+        file, shape,
+        [&](const Dib& s) {
+            pixels.assign(s.header.sizeImage, 0);
+            return pixels.data();
+        },
+        progress, maxBytes);
+    if (err) return err;
+    out = std::move(shape);
+    out.pixels = std::move(pixels);
+    return 0;
 }
 
 } // namespace mrd

@@ -4,6 +4,7 @@
 
 #include "ByteSource.h"
 #include "Dib.h"
+#include "PixelMemory.h"
 #include "Progress.h"
 
 namespace mrd {
@@ -23,6 +24,10 @@ inline constexpr uint32_t kPcxHeaderSize = 128;
 // short), ErrNoMemory (the DIB would exceed maxBytes, or memory is short) or ErrCancelled.
 // `out` is changed only on success.
 int readPcx(kopra::ByteSource& file, Dib& out, Progress& progress,
+            uint64_t maxBytes = kMaxDibBytes);
+// The same with the pixels in memory of the caller's: on success `shape` holds the header
+// and the colour table (and no pixels).
+int readPcx(kopra::ByteSource& file, Dib& shape, const PixelMemory& memory, Progress& progress,
             uint64_t maxBytes = kMaxDibBytes);
 
 } // namespace mrd

@@ -100,6 +100,11 @@ int WINAPI ipExport(LPSTR name, DWORD flags, IPPROGRESSPROC progress, int type, 
 
 /* BMP or headerless DIB file -> packed DIB, or an error code (IPE_NOTBMP). */
 HGLOBAL WINAPI ipBmp2Dib(LPCSTR name, DWORD flags, IPPROGRESSPROC progress);
+/* GIF file -> 8-bit packed DIB of the logical screen (every image drawn onto it, one shared
+ * table of at most 256 colours), or an error code. Polls the progress every 256 codes. */
+HGLOBAL WINAPI ipGif2Dib(LPCSTR name, DWORD flags, IPPROGRESSPROC progress);
+/* PCX file -> 1-, 4- or 8-bit packed DIB, or an error code. Polls the progress per row. */
+HGLOBAL WINAPI ipPcx2Dib(LPCSTR name, DWORD flags, IPPROGRESSPROC progress);
 /* Packed DIB -> BMP file: 0 or IPE_WRITE. */
 int WINAPI ipDib2Bmp(LPCSTR name, DWORD flags, IPPROGRESSPROC progress, HGLOBAL dib);
 /* Greys a DIB: the same handle (colour table greyed) or, for 24 bits, a new 8-bit DIB that

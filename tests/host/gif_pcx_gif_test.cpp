@@ -9,6 +9,7 @@
 
 #include "Errors.h"
 #include "Lzw.h"
+#include "Pcx.h"
 #include "gif_pcx_util.h"
 
 namespace {
@@ -465,6 +466,64 @@ TEST(GifReader, EveryCutOfAFileEndsCleanly) {
         Dib dib;
         int code = read(part, dib);
         EXPECT_TRUE(code == mrd::ErrEndOfFile || code == mrd::ErrNotGif) << n << ": " << code;
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(GifPcxReaders, PixelsGoToTheCallersMemory) {
+    // The same GIF and PCX pictures read into a vector of the reader's and into memory of the
+    // caller's; a caller without memory gets ErrNoMemory.
+    GifImage im;
+    im.width = 3, im.height = 2;
+    im.pixels = {1, 2, 3, 3, 2, 1};
+    const Bytes gifFile = gif(3, 2, {kBlack, kRed, kGreen, kBlue}, {image(im)});
+    PcxFile pcx;
+    pcx.xMax = 2, pcx.yMax = 1, pcx.bytesPerLine = 4;
+    pcx.data = {1, 2, 3, 0, 3, 2, 1, 0};
+    pcx.encoding = 0;
+    pcx.tail = pcxPalette({kBlack, kRed, kGreen, kBlue});
+    using Whole = int (*)(kopra::ByteSource&, Dib&, mrd::Progress&, uint64_t);
+    using Reader =
+        int (*)(kopra::ByteSource&, Dib&, const mrd::PixelMemory&, mrd::Progress&, uint64_t);
+    struct Case {
+        Whole whole;
+        Reader reader;
+        Bytes bytes;
+    } cases[] = {{mrd::readGif, mrd::readGif, gifFile}, {mrd::readPcx, mrd::readPcx, pcx.bytes()}};
+    for (const auto& [wholeReader, reader, bytes] : cases) {
+        Dib whole;
+        ASSERT_EQ(readWith(wholeReader, bytes, whole), 0);
+        std::vector<uint8_t> memory(whole.pixels.size() + 1, 0xEE);
+        mrd::NoProgress none;
+        size_t asked = 0;
+        Dib shape;
+        kopra::MemorySource source(bytes);
+        ASSERT_EQ(reader(
+                      source, shape,
+                      [&](const Dib& s) {
+                          asked = s.header.sizeImage;
+                          std::fill(memory.begin(), memory.end() - 1, 0);
+                          return memory.data();
+                      },
+                      none, mrd::kMaxDibBytes),
+                  0);
+        EXPECT_EQ(asked, whole.pixels.size());
+        EXPECT_TRUE(shape.pixels.empty());
+        EXPECT_EQ(shape.packed().size(), shape.pixelOffset() + asked);
+        EXPECT_EQ(shape.colours, whole.colours);
+        EXPECT_EQ(shape.header.clrImportant, whole.header.clrImportant);
+        EXPECT_TRUE(std::equal(whole.pixels.begin(), whole.pixels.end(), memory.begin()));
+        EXPECT_EQ(memory.back(), 0xEE); // nothing written past what was asked for
+
+        kopra::MemorySource again(bytes);
+        shape.header.width = 9;
+        EXPECT_EQ(reader(
+                      again, shape, [](const Dib&) { return nullptr; }, none, mrd::kMaxDibBytes),
+                  mrd::ErrNoMemory);
+        EXPECT_EQ(shape.header.width, 9);
     }
 }
 

@@ -179,7 +179,9 @@ TEST_P(RealFiles, DecodeAsAnotherDecoderDoes) {
     const Bytes file = readFile(out);
     mrd::Dib dib;
     const bool gif = std::string(c.suffix) == ".gif";
-    const int code = readWith(gif ? mrd::readGif : mrd::readPcx, file, dib);
+    using Reader = int (*)(kopra::ByteSource&, mrd::Dib&, mrd::Progress&, uint64_t);
+    const Reader reader = gif ? Reader{mrd::readGif} : Reader{mrd::readPcx};
+    const int code = readWith(reader, file, dib);
     ASSERT_EQ(code, c.code) << c.what;
     if (c.code == 0) {
         if (c.bits) {
