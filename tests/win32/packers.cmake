@@ -22,3 +22,12 @@ target_compile_definitions(packers_win32_tests PRIVATE
   KOPRA_BIN_DIR="${CMAKE_BINARY_DIR}/bin" KOPRA_PACKERS_FIXTURES="${packers_fixtures}")
 add_dependencies(packers_win32_tests kopra32 packers_fixtures packers_pkunzip packers_pkzip
   packers_tar packers_lha packers_rar packers_maffel32 packers_gorst32 packers_neppik32)
+
+# Our archives, written under Wine, checked natively by unzip, 7z, lhasa, jlha and tar.
+add_executable(packers_kopra packers_kopra.cpp)
+target_include_directories(packers_kopra PRIVATE "${CMAKE_SOURCE_DIR}/archiver/include")
+add_test(NAME packers_verified_by_other_tools
+  COMMAND sh "${CMAKE_CURRENT_SOURCE_DIR}/packers_verify.sh" "${CMAKE_BINARY_DIR}/bin"
+          "${packers_fixtures}" "${CMAKE_SOURCE_DIR}/tools/wine-run")
+set_tests_properties(packers_verified_by_other_tools PROPERTIES LABELS "wine")
+add_dependencies(packers_win32_tests packers_kopra)
