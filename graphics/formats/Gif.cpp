@@ -226,14 +226,9 @@ int decodeImage(BufferedInput& in, Canvas& canvas, const ColourMap& globalMap,
     if (!in.get(minCodeSize)) return ErrEndOfFile;
     if (minCodeSize > GifLzw::kMaxMinCodeSize) return ErrNotGif;
 
-    auto lzw = std::make_unique<GifLzw>(minCodeSize);
+    auto lzw = std::make_unique<GifLzw>(minCodeSize, width, uint64_t{width} * height);
     CodeReader codes(in);
     RowOrder rows(width == 0 ? 0 : height, (flags & 0x40) != 0);
-
-    // Decoded strings gather in `line` until a row is complete; a string may run past the
-    // row's end by up to its full length.
-    std::vector<uint8_t> line(size_t{width} + GifLzw::kMaxString);
-    size_t fill = 0;
 
     // The part of each row that lies on the canvas.
     const uint32_t visible = left < canvas.width ? std::min(width, canvas.width - left) : 0;
@@ -241,17 +236,20 @@ int decodeImage(BufferedInput& in, Canvas& canvas, const ColourMap& globalMap,
     for (unsigned i = 0; i < 256; ++i)
         identity = identity && map[i] == i;
 
+    uint64_t rowStart = 0; // stream position of the row being decoded
     auto emitRow = [&] {
         const uint32_t y = top + rows.row();
         if (y < canvas.height && visible) {
+            const uint8_t* line = lzw->at(rowStart);
             uint8_t* dst = canvas.rowFromTop(y) + left;
             if (identity) {
-                std::memcpy(dst, line.data(), visible);
+                std::memcpy(dst, line, visible);
             } else {
                 for (uint32_t x = 0; x < visible; ++x)
                     dst[x] = map[line[x]];
             }
         }
+        rowStart += width;
         rows.advance();
     };
 
@@ -271,16 +269,12 @@ int decodeImage(BufferedInput& in, Canvas& canvas, const ColourMap& globalMap,
             break;
         }
         if (code == endCode) break;
-        const int length = lzw->decode(code, line.data() + fill);
-        if (length < 0) return ErrNotGif;
-        if (rows.done()) continue; // data beyond the image: decoded, not drawn
-        fill += static_cast<size_t>(length);
-        while (fill >= width && !rows.done()) {
+        if (lzw->decode(code) < 0) return ErrNotGif;
+        while (!rows.done() && lzw->produced() - rowStart >= width)
             emitRow();
-            fill -= width;
-            std::memmove(line.data(), line.data() + width, fill);
-        }
-        if (rows.done()) fill = 0;
+        // Data beyond the image is decoded, not drawn.
+        if (rows.done()) rowStart = lzw->produced();
+        lzw->release(rowStart);
     }
     if (cutShort) return ErrEndOfFile;
 

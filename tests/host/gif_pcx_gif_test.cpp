@@ -251,6 +251,31 @@ TEST(GifReader, LzwDecodesWhatAnEncoderWrites) {
     }
 }
 
+TEST(GifReader, StringsDefinedLongAgoAreStillRight) {
+    // The table fills within the first few thousand pixels and is never cleared: a million
+    // pixels later its strings are still used, long after their first appearance has left
+    // the decoder's buffer.
+    const unsigned w = 1500, h = 800;
+    GifImage im;
+    im.width = w, im.height = h;
+    uint32_t seed = 99;
+    for (size_t i = 0; i < size_t{w} * h; ++i) {
+        seed = seed * 1103515245 + 12345;
+        im.pixels.push_back(static_cast<uint8_t>((seed >> 16) % 64));
+    }
+    im.lzw.clearWhenFull = false;
+    std::vector<Rgb> grey(64);
+    for (unsigned i = 0; i < 64; ++i)
+        grey[i] = {uint8_t(i), uint8_t(i), uint8_t(i)};
+    Dib dib;
+    ASSERT_EQ(read(gif(w, h, grey, {image(im)}), dib), 0);
+    size_t wrong = 0;
+    for (unsigned y = 0; y < h; ++y)
+        for (unsigned x = 0; x < w; ++x)
+            wrong += indexAt(dib, int(x), int(y)) != im.pixels[size_t{y} * w + x];
+    EXPECT_EQ(wrong, 0u);
+}
+
 TEST(GifReader, StringsLongerThanAnyStackOfOldWork) {
     // 1500 x 1500 of one colour without clear codes: strings grow past 1025 bytes.
     GifImage im;
