@@ -484,11 +484,14 @@ TEST_F(DemoGui, CtrlPPrintsEveryLineOnNumberedPages) {
     answer(dialog, IDOK);
     ASSERT_TRUE(waitUntil([&] { return !IsWindow(dialog); }));
     ASSERT_TRUE(browser.idle());
-    std::string ps;
+    std::string ps, problem;
     ASSERT_TRUE(waitUntil([&] {
+        for (HWND w : topWindows("#32770", browser.pid()))
+            if (windowText(w) == "error") problem = staticText(w);
         ps = readFile(port);
-        return ps.find("%%EOF") != std::string::npos;
+        return ps.find("%%EOF") != std::string::npos || !problem.empty();
     })) << port;
+    ASSERT_EQ(problem, "") << port;
 
     int pages = 0;
     for (size_t at = ps.find("%%Page: "); at != std::string::npos; at = ps.find("%%Page: ", at + 1))
