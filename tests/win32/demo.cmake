@@ -6,9 +6,11 @@ if(TARGET quillet_window)
     demo_drawing_test.cpp
     demo_window_test.cpp
     demo_paint_test.cpp
+    demo_binding_test.cpp
     $<TARGET_OBJECTS:quillet_resources>
     LIBS quillet_window)
   target_include_directories(demo_tests PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}")
+  add_dependencies(demo_tests quillet) # its import table is checked
   target_compile_definitions(demo_tests PRIVATE
     KOPRA_SCREENSHOTS="${CMAKE_SOURCE_DIR}/build/screenshots")
 endif()
