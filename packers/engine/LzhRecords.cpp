@@ -50,6 +50,8 @@ int readLzhArchive(RandomAccess& source, LzhArchive& archive, std::string& why) 
     uint64_t pos = 0, size = source.size();
     kopra::lzh::Header header;
     HeaderStatus status = headerAt(source, 0, header);
+    // An archive whose members were all deleted is its end mark alone.
+    if (status == HeaderStatus::End && size > 0) return kOk;
     if (status != HeaderStatus::Ok) {
         if (!findFirstHeader(source, pos)) {
             why = size == 0 ? "empty file" : "not an LZH archive";

@@ -257,6 +257,14 @@ TEST_P(WriteRoundTrip, IndependentToolsAcceptWhatWeWrite) {
     fs::create_directories(dir.path() / "kept");
     ASSERT_EQ(extractArchive(c.format, request(archive, "", dir / "kept"), progress, report), 0);
     EXPECT_TRUE(readBytes(dir.path() / "kept" / "noise.bin") == tree[2].second);
+
+    // Deleting every member leaves an empty archive that lists, and takes members again.
+    ASSERT_EQ(deleteFromArchive(c.format, request(archive, "*.*"), progress, report), 0);
+    EXPECT_TRUE(listOf(c.format, archive).empty());
+    ASSERT_EQ(appendToArchive(c.format, request(archive, "a.txt", dir / "src"), progress, report),
+              0);
+    EXPECT_EQ(listOf(c.format, archive).size(), 1u);
+    verify("emptied and refilled");
 }
 
 INSTANTIATE_TEST_SUITE_P(

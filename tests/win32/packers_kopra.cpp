@@ -2,8 +2,8 @@
 // archives with the build machine's own tools and for the benchmark:
 //   packers_kopra list|extract|append|delete ARCHIVE [FILES|-] [DIRECTORY|-] [nopaths]
 //                 [repeat=N]
-// Prints the listing (list), then "status N"; with repeat, the mean time per call in
-// milliseconds on standard error. Exits 0 when the status is 0.
+// Prints the listing (list), then "status N", and the mean time per call in milliseconds on
+// standard error. Exits 0 when the status is 0.
 #include <windows.h>
 
 #include <cstdio>
@@ -59,10 +59,9 @@ int main(int argc, char** argv) {
     QueryPerformanceCounter(&end);
     if (op == "list") std::fputs(listing.data(), stdout);
     std::printf("status %d\n", status);
-    if (repeat > 1)
-        std::fprintf(stderr, "ms/call %.3f\n",
-                     double(end.QuadPart - start.QuadPart) * 1000.0 / double(frequency.QuadPart) /
-                         repeat);
+    std::fprintf(stderr, "ms/call %.3f\n",
+                 double(end.QuadPart - start.QuadPart) * 1000.0 / double(frequency.QuadPart) /
+                     repeat);
     std::fflush(stdout);
     std::fflush(stderr);
     FreeLibrary(dll);
