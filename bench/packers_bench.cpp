@@ -20,8 +20,8 @@ namespace {
 namespace fs = std::filesystem;
 
 std::vector<uint8_t> textLike(size_t n) {
-    static const char* const kWords[] = {"archive ", "member ", "listing ", "the ", "of ",
-                                         "packed ",  "data\r\n", "window ", "header "};
+    static const char* const kWords[] = {"archive ", "member ",  "listing ", "the ",   "of ",
+                                         "packed ",  "data\r\n", "window ",  "header "};
     std::mt19937 rng(5);
     std::vector<uint8_t> v;
     while (v.size() < n) {
@@ -135,7 +135,8 @@ void BM_ExtractZip100MB(benchmark::State& state) {
         r.directory = out.string();
         packers::Progress progress;
         packers::Report report;
-        benchmark::DoNotOptimize(packers::extractArchive(packers::Format::Zip, r, progress, report));
+        benchmark::DoNotOptimize(
+            packers::extractArchive(packers::Format::Zip, r, progress, report));
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * (100 << 20));
     fs::remove_all(out);

@@ -12,11 +12,14 @@ namespace {
 constexpr const char* kProgram = "LHA";
 
 int usage() {
-    packers::printError(kProgram, "usage: LHA [-v] | [-cm] e|x | [-x] a | d  archive[.LZH] [file...]");
+    packers::printError(kProgram,
+                        "usage: LHA [-v] | [-cm] e|x | [-x] a | d  archive[.LZH] [file...]");
     return packers::kExitUsage;
 }
 
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+char lower(char c) {
+    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+}
 
 } // namespace
 
@@ -44,8 +47,7 @@ int main(int argc, char** argv) {
         }
         if (!command && s.size() == 1 && i + 1 < args.size()) {
             char c = lower(s[0]);
-            if (c == 'l' || c == 'v' || c == 'e' || c == 'x' || c == 'a' || c == 'u' ||
-                c == 'd') {
+            if (c == 'l' || c == 'v' || c == 'e' || c == 'x' || c == 'a' || c == 'u' || c == 'd') {
                 command = c;
                 continue;
             }

@@ -14,7 +14,9 @@ int usage() {
     return packers::kExitUsage;
 }
 
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+char lower(char c) {
+    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+}
 
 } // namespace
 
@@ -40,8 +42,8 @@ int main(int argc, char** argv) {
         break;
     }
     if (command.empty()) return usage();
-    if (command == "a" || command == "d" || command == "m" || command == "u" ||
-        command == "f" || command == "c") {
+    if (command == "a" || command == "d" || command == "m" || command == "u" || command == "f" ||
+        command == "c") {
         printError(kProgram, "creating or changing RAR archives is not supported: "
                              "no free code writes RAR");
         return kExitUnsupported;

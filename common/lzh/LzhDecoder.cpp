@@ -146,8 +146,7 @@ class BlockDecoder {
         if (dictionaryBits == 12) positionCodes_ = 14;
     }
 
-    DecodeStatus run(int dictionaryBits, uint64_t size, const OutputFn& output,
-                     uint16_t& crc) {
+    DecodeStatus run(int dictionaryBits, uint64_t size, const OutputFn& output, uint16_t& crc) {
         const size_t windowSize = size_t(1) << dictionaryBits;
         const size_t mask = windowSize - 1;
         // Matches that reach before the start see blanks, as LZH decoders have always had.
@@ -165,8 +164,8 @@ class BlockDecoder {
         while (remaining > 0) {
             if (blockLeft == 0) {
                 blockLeft = in_.get(16);
-                if (blockLeft == 0) return in_.overrun() ? DecodeStatus::Truncated
-                                                         : DecodeStatus::Corrupt;
+                if (blockLeft == 0)
+                    return in_.overrun() ? DecodeStatus::Truncated : DecodeStatus::Corrupt;
                 DecodeStatus s = readTables();
                 if (s != DecodeStatus::Ok) return in_.overrun() ? DecodeStatus::Truncated : s;
             }
@@ -267,7 +266,8 @@ class BlockDecoder {
     DecodeStatus readTables() {
         DecodeStatus s = readSmallLengths(kLengthCodes, 5, 3, lengthTree_);
         if (s == DecodeStatus::Ok) s = readLiteralLengths();
-        if (s == DecodeStatus::Ok) s = readSmallLengths(positionCodes_, positionBits_, -1, position_);
+        if (s == DecodeStatus::Ok)
+            s = readSmallLengths(positionCodes_, positionBits_, -1, position_);
         return s;
     }
 

@@ -21,10 +21,10 @@ constexpr int kLengthCodes = 19;
 constexpr int kPositionCodes = kDictionaryBits + 1;
 constexpr int kPositionBits = 4;
 constexpr int kMaxCodeLength = 16;
-constexpr int kBlockCodes = 32768;  // codes per block; the block header counts them in 16 bits
+constexpr int kBlockCodes = 32768; // codes per block; the block header counts them in 16 bits
 constexpr int kHashBits = 15;
 constexpr int kMaxChain = 128;
-constexpr int kLazyLimit = 64;      // a match this long is taken without looking one byte on
+constexpr int kLazyLimit = 64; // a match this long is taken without looking one byte on
 constexpr int kLookahead = kMaxMatch + 2;
 constexpr int kBufferSize = 2 * kWindow + 2 * kMaxMatch + 8;
 constexpr int kNil = -1;
@@ -121,8 +121,7 @@ int makeLengths(const uint32_t* freq, int n, uint8_t* lengths, int& single) {
         --sum;
     }
     // Shorter codes for the more frequent symbols.
-    std::stable_sort(used.begin(), used.end(),
-                     [&](int a, int b) { return freq[a] > freq[b]; });
+    std::stable_sort(used.begin(), used.end(), [&](int a, int b) { return freq[a] > freq[b]; });
     size_t k = 0;
     for (int len = 1; len <= kMaxCodeLength; ++len)
         for (uint32_t j = 0; j < count[len]; ++j)

@@ -9,9 +9,15 @@ namespace kopra::lzh {
 
 namespace {
 
-uint32_t le16(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8; }
-uint32_t le32(const uint8_t* p) { return le16(p) | le16(p + 2) << 16; }
-uint64_t le64(const uint8_t* p) { return uint64_t(le32(p)) | uint64_t(le32(p + 4)) << 32; }
+uint32_t le16(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8;
+}
+uint32_t le32(const uint8_t* p) {
+    return le16(p) | le16(p + 2) << 16;
+}
+uint64_t le64(const uint8_t* p) {
+    return uint64_t(le32(p)) | uint64_t(le32(p + 4)) << 32;
+}
 
 void put16(std::vector<uint8_t>& v, uint32_t x) {
     v.push_back(uint8_t(x));
@@ -61,8 +67,7 @@ struct Extensions {
 };
 
 // Applies one extension header (type byte first, then its data) to the header.
-void applyExtension(const uint8_t* e, size_t n, size_t offsetInHeader, Header& h,
-                    Extensions& x) {
+void applyExtension(const uint8_t* e, size_t n, size_t offsetInHeader, Header& h, Extensions& x) {
     if (n == 0) return;
     const uint8_t* d = e + 1;
     size_t dn = n - 1;
@@ -191,8 +196,7 @@ HeaderStatus readLevel23(const ReadFn& read, std::vector<uint8_t>& b, Header& h)
     Extensions x;
     uint64_t extensions = 0;
     uint64_t first = h.level == 2 ? le16(b.data() + 24) : le32(b.data() + 28);
-    HeaderStatus status =
-        readExtensions(read, first, h.level == 2 ? 2 : 4, b, h, x, extensions);
+    HeaderStatus status = readExtensions(read, first, h.level == 2 ? 2 : 4, b, h, x, extensions);
     if (status != HeaderStatus::Ok) return status;
     if (b.size() > total) return HeaderStatus::Corrupt;
     // Writers pad a level-2 header whose size would end in a zero byte.
@@ -240,8 +244,7 @@ std::vector<uint8_t> writeHeader(const Header& h, int level) {
     if (h.method.size() != 5) return v;
     if (level == 0) {
         size_t n = h.name.size();
-        if (n > 255 - 22 || h.packedSize > 0xFFFFFFFFu || h.originalSize > 0xFFFFFFFFu)
-            return {};
+        if (n > 255 - 22 || h.packedSize > 0xFFFFFFFFu || h.originalSize > 0xFFFFFFFFu) return {};
         v.push_back(uint8_t(22 + n));
         v.push_back(0);
         v.insert(v.end(), h.method.begin(), h.method.end());

@@ -64,7 +64,8 @@ class SegmentAccess final : public RandomAccess {
 // Sequential reading over random access, for the LZH header reader and decoders.
 class Cursor {
   public:
-    Cursor(RandomAccess& source, uint64_t pos, uint64_t end) : source_(source), pos_(pos), end_(end) {}
+    Cursor(RandomAccess& source, uint64_t pos, uint64_t end)
+        : source_(source), pos_(pos), end_(end) {}
     size_t read(uint8_t* dst, size_t n);
     uint64_t position() const { return pos_; }
 

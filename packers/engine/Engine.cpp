@@ -87,8 +87,7 @@ int appendToArchive(Format format, const Request& request, Progress& progress, R
     });
 }
 
-int deleteFromArchive(Format format, const Request& request, Progress& progress,
-                      Report& report) {
+int deleteFromArchive(Format format, const Request& request, Progress& progress, Report& report) {
     return guarded(report, [&]() -> int {
         switch (format) {
         case Format::Zip:

@@ -26,10 +26,10 @@ enum Status : int {
 enum class Format { Zip, Tar, Lzh, Rar };
 
 struct Member {
-    std::string name;     // as stored, directories separated by '/'
-    uint64_t size = 0;    // uncompressed
-    uint64_t packed = 0;  // stored size
-    std::string method;   // in the archiver's own words ("Deflated", "-lh5-", ...)
+    std::string name;    // as stored, directories separated by '/'
+    uint64_t size = 0;   // uncompressed
+    uint64_t packed = 0; // stored size
+    std::string method;  // in the archiver's own words ("Deflated", "-lh5-", ...)
     uint32_t crc = 0;
     bool hasCrc = false;
     LocalTime time;
@@ -74,8 +74,7 @@ int extractArchive(Format format, const Request& request, Progress& progress, Re
 // Append and delete write a new archive beside the old one and put it in place only when
 // everything succeeded; otherwise the old archive stays as it was and no temporary is left.
 int appendToArchive(Format format, const Request& request, Progress& progress, Report& report);
-int deleteFromArchive(Format format, const Request& request, Progress& progress,
-                      Report& report);
+int deleteFromArchive(Format format, const Request& request, Progress& progress, Report& report);
 
 // Words for a status, for messages on the console.
 const char* statusText(int status);

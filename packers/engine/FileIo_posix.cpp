@@ -107,7 +107,9 @@ bool makeDirectory(const std::string& path) {
     return errno == EEXIST && fileInfo(path).isDirectory;
 }
 
-bool removeFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }
+bool removeFile(const std::string& path) {
+    return ::unlink(path.c_str()) == 0;
+}
 
 bool replaceFile(const std::string& from, const std::string& to) {
     return ::rename(from.c_str(), to.c_str()) == 0;
@@ -119,7 +121,8 @@ bool setModificationTime(const std::string& path, int64_t mtime) {
 }
 
 bool sameFile(const std::string& a, const std::string& b) {
-    struct stat sa {}, sb {};
+    struct stat sa {
+    }, sb{};
     return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
            sa.st_ino == sb.st_ino;
 }
@@ -136,9 +139,15 @@ bool listDirectory(const std::string& path, std::vector<DirectoryEntry>& entries
     return true;
 }
 
-char pathSeparator() { return '/'; }
-bool isSeparator(char c) { return c == '/'; }
-bool isAbsolutePath(const std::string& path) { return !path.empty() && path[0] == '/'; }
+char pathSeparator() {
+    return '/';
+}
+bool isSeparator(char c) {
+    return c == '/';
+}
+bool isAbsolutePath(const std::string& path) {
+    return !path.empty() && path[0] == '/';
+}
 
 LocalTime localTimeOf(int64_t unixTime) {
     LocalTime t;

@@ -110,7 +110,9 @@ bool makeDirectory(const std::string& path) {
     return GetLastError() == ERROR_ALREADY_EXISTS && fileInfo(path).isDirectory;
 }
 
-bool removeFile(const std::string& path) { return DeleteFileA(path.c_str()) != 0; }
+bool removeFile(const std::string& path) {
+    return DeleteFileA(path.c_str()) != 0;
+}
 
 bool replaceFile(const std::string& from, const std::string& to) {
     return MoveFileExA(from.c_str(), to.c_str(),
@@ -149,8 +151,12 @@ bool listDirectory(const std::string& path, std::vector<DirectoryEntry>& entries
     return true;
 }
 
-char pathSeparator() { return '\\'; }
-bool isSeparator(char c) { return c == '\\' || c == '/'; }
+char pathSeparator() {
+    return '\\';
+}
+bool isSeparator(char c) {
+    return c == '\\' || c == '/';
+}
 bool isAbsolutePath(const std::string& path) {
     if (path.size() >= 2 && path[1] == ':') return true;
     return !path.empty() && isSeparator(path[0]);

@@ -108,7 +108,9 @@ int LibReader::skipData() {
     return (r == ARCHIVE_OK || r == ARCHIVE_WARN) ? kOk : failure();
 }
 
-int64_t LibReader::consumed() { return archive_filter_bytes(archive_, -1); }
+int64_t LibReader::consumed() {
+    return archive_filter_bytes(archive_, -1);
+}
 
 std::string LibReader::error() const {
     const char* e = archive_ ? archive_error_string(archive_) : nullptr;
@@ -151,8 +153,7 @@ int LibWriter::open(Format format, Output& out) {
         // No padding to a full record: the archive may follow copied members.
         if (r == ARCHIVE_OK) r = archive_write_set_bytes_in_last_block(archive_, 1);
     }
-    if (r == ARCHIVE_OK)
-        r = archive_write_open(archive_, this, nullptr, &writeCallback, nullptr);
+    if (r == ARCHIVE_OK) r = archive_write_open(archive_, this, nullptr, &writeCallback, nullptr);
     return r == ARCHIVE_OK ? kOk : kReadWriteError;
 }
 
@@ -172,7 +173,9 @@ int LibWriter::add(const SourceFile& file, Meter& meter, Report& report) {
     int r = archive_write_header(archive_, entry);
     archive_entry_free(entry);
     if (r != ARCHIVE_OK) {
-        report.note(file.stored + ": " + (archive_error_string(archive_) ? archive_error_string(archive_) : "cannot write"));
+        report.note(
+            file.stored + ": " +
+            (archive_error_string(archive_) ? archive_error_string(archive_) : "cannot write"));
         return kReadWriteError;
     }
     std::vector<uint8_t> buffer(1 << 18);
@@ -180,7 +183,8 @@ int LibWriter::add(const SourceFile& file, Meter& meter, Report& report) {
     while (left > 0) {
         size_t got = in->read(buffer.data(), size_t(std::min<uint64_t>(left, buffer.size())));
         if (got == 0) {
-            report.note(file.path + (in->failed() ? ": read error" : " became shorter while it was being packed"));
+            report.note(file.path + (in->failed() ? ": read error"
+                                                  : " became shorter while it was being packed"));
             return kReadWriteError;
         }
         if (archive_write_data(archive_, buffer.data(), got) != la_ssize_t(got))

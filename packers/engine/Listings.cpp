@@ -27,7 +27,9 @@ std::string printed(const char* fmt, ...) {
     return big;
 }
 
-unsigned long long ull(uint64_t v) { return static_cast<unsigned long long>(v); }
+unsigned long long ull(uint64_t v) {
+    return static_cast<unsigned long long>(v);
+}
 
 // The archive name in a heading: no run of dashes that a parser could take for a rule.
 std::string headingName(const std::string& name) {
@@ -55,7 +57,9 @@ void guardRule(std::string& line) {
     line[2] = '?';
 }
 
-int year2(int year) { return ((year % 100) + 100) % 100; }
+int year2(int year) {
+    return ((year % 100) + 100) % 100;
+}
 
 std::string pkRatio(uint64_t size, uint64_t packed) {
     if (size == 0) return "0%";
@@ -142,13 +146,13 @@ std::string pkunzip(const std::string& archive, const std::vector<Member>& membe
     s += " ------  ------   ----  -----   ----    ----    ------  ----  ----\r\n";
     for (const Member& m : members)
         s += printed("%7llu  %-8s %7llu %4s  %s  %02d:%02d  %08x %s  %s\r\n", ull(m.size),
-                    m.method.c_str(), ull(m.packed), pkRatio(m.size, m.packed).c_str(),
-                    pkDate(m.time).c_str(), m.time.hour, m.time.minute, m.crc,
-                    pkAttributes(m).c_str(), consoleName(m.name).c_str());
+                     m.method.c_str(), ull(m.packed), pkRatio(m.size, m.packed).c_str(),
+                     pkDate(m.time).c_str(), m.time.hour, m.time.minute, m.crc,
+                     pkAttributes(m).c_str(), consoleName(m.name).c_str());
     Totals t(members);
     s += " ------          ------  ---                                  -------\r\n";
-    s += printed("%7llu          %7llu %4s                                  %7llu\r\n",
-                ull(t.size), ull(t.packed), pkRatio(t.size, t.packed).c_str(), ull(t.count));
+    s += printed("%7llu          %7llu %4s                                  %7llu\r\n", ull(t.size),
+                 ull(t.packed), pkRatio(t.size, t.packed).c_str(), ull(t.count));
     return s;
 }
 
@@ -160,17 +164,17 @@ std::string lha(const std::string& archive, const std::vector<Member>& members) 
     s += rule;
     for (const Member& m : members) {
         std::string line = printed("%-14s %9llu %9llu %6s %s %02d:%02d:%02d %s %s %04X",
-                                  consoleName(m.name).c_str(), ull(m.size), ull(m.packed),
-                                  lhaRatio(m.size, m.packed).c_str(), lhaDate(m.time).c_str(),
-                                  m.time.hour, m.time.minute, m.time.second,
-                                  lhaAttributes(m).c_str(), m.method.c_str(), m.crc & 0xFFFF);
+                                   consoleName(m.name).c_str(), ull(m.size), ull(m.packed),
+                                   lhaRatio(m.size, m.packed).c_str(), lhaDate(m.time).c_str(),
+                                   m.time.hour, m.time.minute, m.time.second,
+                                   lhaAttributes(m).c_str(), m.method.c_str(), m.crc & 0xFFFF);
         guardRule(line);
         s += line + "\r\n";
     }
     s += rule;
     Totals t(members);
     s += printed("%5llu file%s    %9llu %9llu %6s\r\n", ull(t.count), t.count == 1 ? " " : "s",
-                ull(t.size), ull(t.packed), lhaRatio(t.size, t.packed).c_str());
+                 ull(t.size), ull(t.packed), lhaRatio(t.size, t.packed).c_str());
     return s;
 }
 
@@ -180,17 +184,17 @@ std::string rar(const std::string& archive, const std::vector<Member>& members) 
     const char* rule = "-------------------------------------------------------------\r\n";
     s += rule;
     for (const Member& m : members) {
-        std::string line = printed(" %-14s %9llu %9llu %4s  %s %02d:%02d  %s",
-                                  consoleName(m.name).c_str(), ull(m.size), ull(m.packed),
-                                  rarRatio(m.size, m.packed).c_str(), rarDate(m.time).c_str(),
-                                  m.time.hour, m.time.minute, rarAttributes(m).c_str());
+        std::string line =
+            printed(" %-14s %9llu %9llu %4s  %s %02d:%02d  %s", consoleName(m.name).c_str(),
+                    ull(m.size), ull(m.packed), rarRatio(m.size, m.packed).c_str(),
+                    rarDate(m.time).c_str(), m.time.hour, m.time.minute, rarAttributes(m).c_str());
         guardRule(line);
         s += line + "\r\n";
     }
     s += rule;
     Totals t(members);
     s += printed(" %5llu          %9llu %9llu %4s\r\n", ull(t.count), ull(t.size), ull(t.packed),
-                rarRatio(t.size, t.packed).c_str());
+                 rarRatio(t.size, t.packed).c_str());
     return s;
 }
 
@@ -198,9 +202,9 @@ std::string tar(const std::vector<Member>& members) {
     std::string s;
     for (const Member& m : members)
         s += printed("%s %lld/%lld %9llu %s %2d %02d:%02d %04d %s\r\n", tarMode(m.mode).c_str(),
-                    (long long)m.uid, (long long)m.gid, ull(m.size), monthName(m.time.month),
-                    m.time.day, m.time.hour, m.time.minute, m.time.year,
-                    consoleName(m.name).c_str());
+                     (long long)m.uid, (long long)m.gid, ull(m.size), monthName(m.time.month),
+                     m.time.day, m.time.hour, m.time.minute, m.time.year,
+                     consoleName(m.name).c_str());
     return s;
 }
 
@@ -243,13 +247,13 @@ size_t writeUniformListing(UniformStyle style, const std::vector<Member>& member
         std::string line;
         if (style == UniformStyle::Zip)
             line = printed("%s\t%llu\t%llu\t%s\t%s\t%02d:%02d\t\n", uniformName(m.name).c_str(),
-                          ull(m.size), ull(m.packed), pkRatio(m.size, m.packed).c_str(),
-                          pkDate(m.time).c_str(), m.time.hour, m.time.minute);
+                           ull(m.size), ull(m.packed), pkRatio(m.size, m.packed).c_str(),
+                           pkDate(m.time).c_str(), m.time.hour, m.time.minute);
         else
-            line = printed("%s\t%llu\t%llu\t%s\t%s\t%02d:%02d:%02d\t\n",
-                          uniformName(m.name).c_str(), ull(m.size), ull(m.packed),
-                          lhaRatio(m.size, m.packed).c_str(), lhaDate(m.time).c_str(),
-                          m.time.hour, m.time.minute, m.time.second);
+            line =
+                printed("%s\t%llu\t%llu\t%s\t%s\t%02d:%02d:%02d\t\n", uniformName(m.name).c_str(),
+                        ull(m.size), ull(m.packed), lhaRatio(m.size, m.packed).c_str(),
+                        lhaDate(m.time).c_str(), m.time.hour, m.time.minute, m.time.second);
         if (line.size() >= capacity - used) break;
         std::memcpy(out + used, line.data(), line.size());
         used += line.size();

@@ -85,8 +85,7 @@ int decodeMember(RandomAccess& source, const LzhRecord& r, const Sink& sink, Rep
         uint16_t crc = 0;
         bool sinkStopped = false;
         klzh::DecodeStatus d = klzh::decode(
-            h.method, [&](uint8_t* dst, size_t n) { return cursor.read(dst, n); },
-            h.originalSize,
+            h.method, [&](uint8_t* dst, size_t n) { return cursor.read(dst, n); }, h.originalSize,
             [&](const uint8_t* data, size_t n) {
                 if (!sink(data, n)) sinkStopped = true;
                 return !sinkStopped;
@@ -231,10 +230,9 @@ int extract(const Request& request, Progress& progress, Report& report) {
         std::string name = r.header.name;
         if (r.header.isDirectory() && (name.empty() || name.back() != '/')) name += '/';
         if (!extractor.selected(r.header.name) && !extractor.selected(name)) continue;
-        int s = extractor.extract(name, unixTimeOfHeader(r.header), r.header.originalSize,
-                                  [&](const Sink& sink) {
-                                      return decodeMember(*access, r, sink, report);
-                                  });
+        int s = extractor.extract(
+            name, unixTimeOfHeader(r.header), r.header.originalSize,
+            [&](const Sink& sink) { return decodeMember(*access, r, sink, report); });
         if (Extractor::fatal(s)) return s;
     }
     return extractor.finish();
@@ -269,8 +267,7 @@ int append(const Request& request, Progress& progress, Report& report) {
                 return sameMemberName(f.stored, r.header.name);
             });
             if (replaced) continue;
-            if (int s = copyBytes(*access, r.start, r.end() - r.start, out.out(), meter))
-                return s;
+            if (int s = copyBytes(*access, r.start, r.end() - r.start, out.out(), meter)) return s;
         }
     }
     for (const SourceFile& f : sources) {

@@ -12,8 +12,7 @@ using kopra::lzh::HeaderStatus;
 
 HeaderStatus headerAt(RandomAccess& source, uint64_t pos, kopra::lzh::Header& header) {
     Cursor cursor(source, pos, source.size());
-    return kopra::lzh::readHeader([&](uint8_t* d, size_t n) { return cursor.read(d, n); },
-                                  header);
+    return kopra::lzh::readHeader([&](uint8_t* d, size_t n) { return cursor.read(d, n); }, header);
 }
 
 // A self-extractor keeps its first header within its first 64 KiB, after its program.

@@ -19,7 +19,9 @@ bool Meter::advance(uint64_t n) {
     return report(int(percent));
 }
 
-bool Meter::file(const std::string& name) { return progress_.onFile(name); }
+bool Meter::file(const std::string& name) {
+    return progress_.onFile(name);
+}
 
 std::unique_ptr<File> createSibling(const std::string& path, std::string& created) {
     for (int i = 0; i < 1000; ++i) {
@@ -218,8 +220,7 @@ void addTree(const std::string& path, const std::string& stored, bool noPaths,
             addTree(p, s, noPaths, files, depth + 1);
         } else {
             FileInfo info = fileInfo(p);
-            if (info.exists && !info.isDirectory)
-                files.push_back({p, noPaths ? e.name : s, info});
+            if (info.exists && !info.isDirectory) files.push_back({p, noPaths ? e.name : s, info});
         }
     }
 }
@@ -255,10 +256,9 @@ int collectSources(const Request& request, std::vector<SourceFile>& files, Repor
             std::string storedDir = parentOf(stored);
             std::vector<DirectoryEntry> entries;
             listDirectory(dir, entries);
-            std::sort(entries.begin(), entries.end(),
-                      [](const DirectoryEntry& a, const DirectoryEntry& b) {
-                          return a.name < b.name;
-                      });
+            std::sort(
+                entries.begin(), entries.end(),
+                [](const DirectoryEntry& a, const DirectoryEntry& b) { return a.name < b.name; });
             for (const DirectoryEntry& e : entries) {
                 if (e.isDirectory || !wildcardMatch(last, e.name)) continue;
                 std::string p = joinPath(dir, e.name);

@@ -6,7 +6,9 @@ namespace packers {
 
 namespace {
 
-char upper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
+char upper(char c) {
+    return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
+}
 
 bool isDeviceName(std::string_view component) {
     // The device is named by the part before the first dot, blanks at its end ignored.
@@ -16,9 +18,8 @@ bool isDeviceName(std::string_view component) {
     std::string b;
     for (char c : base)
         b += upper(c);
-    static constexpr std::array<std::string_view, 7> kNames = {"CON",     "PRN",     "AUX",
-                                                               "NUL",     "CONIN$",  "CONOUT$",
-                                                               "CLOCK$"};
+    static constexpr std::array<std::string_view, 7> kNames = {"CON",    "PRN",     "AUX",   "NUL",
+                                                               "CONIN$", "CONOUT$", "CLOCK$"};
     for (std::string_view n : kNames)
         if (b == n) return true;
     if (b.size() == 4 && (b.compare(0, 3, "COM") == 0 || b.compare(0, 3, "LPT") == 0) &&

@@ -14,8 +14,8 @@ struct ZipEntry {
     uint16_t flags = 0, method = 0, versionMadeBy = 0;
     uint32_t dosTime = 0, crc = 0, externalAttributes = 0;
     uint64_t packed = 0, size = 0;
-    uint64_t localOffset = 0;      // as stored (add the directory's prefix for the file offset)
-    std::vector<uint8_t> record;   // the central directory record as stored
+    uint64_t localOffset = 0;    // as stored (add the directory's prefix for the file offset)
+    std::vector<uint8_t> record; // the central directory record as stored
 
     bool isDirectory() const;
     bool encrypted() const { return flags & 1; }
@@ -24,8 +24,8 @@ struct ZipEntry {
 struct ZipDirectory {
     std::vector<ZipEntry> entries; // central directory order
     std::vector<uint8_t> comment;
-    uint64_t prefix = 0;           // bytes in front of the archive (a self-extractor's program)
-    uint64_t directoryStart = 0;   // file offset of the central directory
+    uint64_t prefix = 0;         // bytes in front of the archive (a self-extractor's program)
+    uint64_t directoryStart = 0; // file offset of the central directory
 };
 
 // Reads the central directory. Answers 0, or kBrokenArchive with a reason in `why`.
@@ -49,7 +49,7 @@ class ZipAssembler {
 
 // One member as an archive of its own: its local record followed by a central directory of
 // one entry, for a reader that wants a whole archive.
-bool singleMemberArchive(RandomAccess& source, const ZipDirectory& directory,
-                         const ZipEntry& entry, SegmentAccess& out, std::string& why);
+bool singleMemberArchive(RandomAccess& source, const ZipDirectory& directory, const ZipEntry& entry,
+                         SegmentAccess& out, std::string& why);
 
 } // namespace packers

@@ -86,8 +86,8 @@ int openDirectory(const std::string& archive, std::unique_ptr<File>& file,
     return kOk;
 }
 
-int decodeMember(RandomAccess& source, const ZipDirectory& dir, const ZipEntry& e,
-                 const Sink& sink, Report& report) {
+int decodeMember(RandomAccess& source, const ZipDirectory& dir, const ZipEntry& e, const Sink& sink,
+                 Report& report) {
     SegmentAccess one;
     std::string why;
     if (!singleMemberArchive(source, dir, e, one, why)) {
@@ -218,8 +218,7 @@ int append(const Request& request, Progress& progress, Report& report) {
                 return sameMemberName(f.stored, e.name);
             });
         };
-        if (int s = copyEntries(*access, old, keep, out.out(), assembler, meter, report))
-            return s;
+        if (int s = copyEntries(*access, old, keep, out.out(), assembler, meter, report)) return s;
     }
     auto all = [](const ZipEntry&) { return true; };
     if (int s = copyEntries(packedAccess, added, all, out.out(), assembler, meter, report))

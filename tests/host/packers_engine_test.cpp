@@ -39,10 +39,8 @@ using Tree = std::vector<std::pair<std::string, std::vector<uint8_t>>>;
 // The files every real archive is made of.
 Tree sampleTree() {
     return {
-        {"a.txt", {'h', 'e', 'l', 'l', 'o', '\n'}},
-        {"empty.txt", {}},
-        {"noise.bin", randomBytes(100000, 11)},
-        {"sub/b.txt", textLike(50000, 12)},
+        {"a.txt", {'h', 'e', 'l', 'l', 'o', '\n'}}, {"empty.txt", {}},
+        {"noise.bin", randomBytes(100000, 11)},     {"sub/b.txt", textLike(50000, 12)},
         {"sub/deeper/c.txt", textLike(3000, 13)},
     };
 }
@@ -96,8 +94,8 @@ void expectSameAsTree(Format format, const std::string& archive, const Tree& tre
     // One member, by a wildcard, without its directories.
     fs::path flat = scratch / ("flat-" + std::to_string(std::rand()));
     fs::create_directories(flat);
-    ASSERT_EQ(extractArchive(format, request(archive, "sub/deep*", flat.string(), true),
-                             progress, report),
+    ASSERT_EQ(extractArchive(format, request(archive, "sub/deep*", flat.string(), true), progress,
+                             report),
               0);
     EXPECT_TRUE(readBytes(flat / "c.txt") == tree[4].second);
     EXPECT_EQ(packers_test::tree(flat).size(), 1u);
@@ -135,10 +133,10 @@ TEST_F(RealArchives, ZipFromZipAnd7z) {
 
 TEST_F(RealArchives, ZipMemberWrittenFromAPipeHasADataDescriptor) {
     std::string out;
-    ASSERT_EQ(run("cd " + shq(dir / "src") + " && zip -q " + shq(dir / "pipe.zip") +
-                      " - < sub/b.txt",
-                  &out),
-              0);
+    ASSERT_EQ(
+        run("cd " + shq(dir / "src") + " && zip -q " + shq(dir / "pipe.zip") + " - < sub/b.txt",
+            &out),
+        0);
     std::vector<Member> m = listOf(Format::Zip, dir / "pipe.zip");
     ASSERT_EQ(m.size(), 1u);
     EXPECT_EQ(m[0].name, "-");
@@ -147,9 +145,9 @@ TEST_F(RealArchives, ZipMemberWrittenFromAPipeHasADataDescriptor) {
     CountingProgress progress;
     Report report;
     // A name of a dash is a name like any other.
-    ASSERT_EQ(extractArchive(Format::Zip, request(dir / "pipe.zip", "-", dir / "x"), progress,
-                             report),
-              0);
+    ASSERT_EQ(
+        extractArchive(Format::Zip, request(dir / "pipe.zip", "-", dir / "x"), progress, report),
+        0);
     EXPECT_TRUE(readBytes(dir.path() / "x" / "-") == sampleTree()[3].second);
 }
 
@@ -219,14 +217,14 @@ TEST_P(WriteRoundTrip, IndependentToolsAcceptWhatWeWrite) {
             EXPECT_EQ(run(v + " " + shq(archive), &out), 0) << when << ": " << v << "\n" << out;
         }
     };
-    ASSERT_EQ(appendToArchive(c.format, request(archive, "a.txt empty.txt", dir / "src"),
-                              progress, report),
+    ASSERT_EQ(appendToArchive(c.format, request(archive, "a.txt empty.txt", dir / "src"), progress,
+                              report),
               0);
     verify("created");
     // Everything below sub with its paths, from a second call.
-    ASSERT_EQ(appendToArchive(c.format, request(archive, "noise.bin;sub", dir / "src"), progress,
-                              report),
-              0);
+    ASSERT_EQ(
+        appendToArchive(c.format, request(archive, "noise.bin;sub", dir / "src"), progress, report),
+        0);
     verify("appended");
     expectSameAsTree(c.format, archive, tree, dir.path());
 
@@ -240,8 +238,7 @@ TEST_P(WriteRoundTrip, IndependentToolsAcceptWhatWeWrite) {
                                   [](const Member& m) { return m.name == "a.txt"; });
     EXPECT_EQ(copies, c.format == Format::Tar ? 2u : 1u);
     fs::create_directories(dir.path() / "again");
-    ASSERT_EQ(extractArchive(c.format, request(archive, "a.txt", dir / "again"), progress,
-                             report),
+    ASSERT_EQ(extractArchive(c.format, request(archive, "a.txt", dir / "again"), progress, report),
               0);
     EXPECT_TRUE(readBytes(dir.path() / "again" / "a.txt") ==
                 std::vector<uint8_t>({'c', 'h', 'a', 'n', 'g', 'e', 'd', '\n'}));
@@ -279,8 +276,8 @@ TEST(PackersEngine, JlhaTestsOurLzh) {
     writeTree(dir.path() / "src", sampleTree());
     CountingProgress progress;
     Report report;
-    ASSERT_EQ(appendToArchive(Format::Lzh, request(dir / "j.lzh", "*.*;sub", dir / "src"),
-                              progress, report),
+    ASSERT_EQ(appendToArchive(Format::Lzh, request(dir / "j.lzh", "*.*;sub", dir / "src"), progress,
+                              report),
               0);
     std::string out;
     EXPECT_EQ(run("cd " + shq(dir.path().string()) + " && jlha t j.lzh", &out), 0) << out;
@@ -330,8 +327,8 @@ TEST(PackersEngine, FailuresAndStopsLeaveTheArchiveAsItWas) {
         };
         if (format != Format::Tar) {
             attempts.push_back({"delete: stop", 1, -1, "a.txt", kStopped, true});
-            attempts.push_back({"delete: no such member", -1, -1, "a.txt nothere", kFileNotFound,
-                                true});
+            attempts.push_back(
+                {"delete: no such member", -1, -1, "a.txt nothere", kFileNotFound, true});
         }
         for (const Attempt& a : attempts) {
             CountingProgress stopping;
@@ -358,14 +355,14 @@ TEST(PackersEngine, BrokenArchivesGiveAStatusNotACrash) {
             std::vector<RarMember> members = {{"a.txt", textLike(5000, 1)}, {"b", {1, 2}}};
             writeBytes(archive, rar5Archive(members));
         } else {
-            ASSERT_EQ(appendToArchive(format, request(archive, "a.txt sub", dir / "src"),
-                                      progress, report),
+            ASSERT_EQ(appendToArchive(format, request(archive, "a.txt sub", dir / "src"), progress,
+                                      report),
                       0);
         }
         std::vector<uint8_t> whole = readBytes(archive);
         // Cut anywhere: every listing and extraction either works or answers a status.
-        for (size_t cut : {size_t(0), size_t(10), whole.size() / 3, whole.size() / 2,
-                           whole.size() - 5}) {
+        for (size_t cut :
+             {size_t(0), size_t(10), whole.size() / 3, whole.size() / 2, whole.size() - 5}) {
             std::string cutName = archive + ".cut";
             writeBytes(cutName, std::vector<uint8_t>(whole.begin(), whole.begin() + long(cut)));
             std::vector<Member> members;
@@ -376,16 +373,15 @@ TEST(PackersEngine, BrokenArchivesGiveAStatusNotACrash) {
             s = extractArchive(format, request(cutName, "", out.string()), progress, report);
             // TAR and RAR end with a trailer after the last member's data: cutting only into
             // it loses nothing, and extraction may succeed.
-            bool trailerOnly = cut + 5 == whole.size() &&
-                               (format == Format::Tar || format == Format::Rar);
+            bool trailerOnly =
+                cut + 5 == whole.size() && (format == Format::Tar || format == Format::Rar);
             if (!trailerOnly) {
                 EXPECT_NE(s, 0) << cut << " of " << whole.size();
             }
             fs::remove_all(out);
         }
         std::vector<Member> none;
-        EXPECT_EQ(listArchive(format, dir / "missing", none, progress, report),
-                  kArchiveNotFound);
+        EXPECT_EQ(listArchive(format, dir / "missing", none, progress, report), kArchiveNotFound);
     }
 }
 
@@ -497,7 +493,8 @@ TEST(MemberSpec, SplitsAtBlanksAndSemicolonsWithQuotedNames) {
         {"\"unterminated name", {"unterminated name"}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(MemberSpec::fromText(c.text).patterns(), c.patterns) << (c.text ? c.text : "null");
+        EXPECT_EQ(MemberSpec::fromText(c.text).patterns(), c.patterns)
+            << (c.text ? c.text : "null");
 }
 
 TEST(MemberSpec, WildcardsAsOnDos) {
@@ -507,13 +504,19 @@ TEST(MemberSpec, WildcardsAsOnDos) {
         bool matches;
     };
     const Case cases[] = {
-        {"*.*", "README", true},          {"*.*", "dir/a.txt", true},
-        {"*.txt", "dir/a.TXT", true},     {"*.txt", "a.txt.bak", false},
-        {"README.*", "README", true},     {"README.*", "README.TXT", true},
-        {"a?c", "abc", true},             {"a?c", "ac", false},
+        {"*.*", "README", true},
+        {"*.*", "dir/a.txt", true},
+        {"*.txt", "dir/a.TXT", true},
+        {"*.txt", "a.txt.bak", false},
+        {"README.*", "README", true},
+        {"README.*", "README.TXT", true},
+        {"a?c", "abc", true},
+        {"a?c", "ac", false},
         {"my?file.txt", "my file.txt", true}, // a blank shown as '?' in a console listing
-        {"A.TXT", "a.txt", true},         {"A.TXT", "dir/a.txt", false},
-        {"sub/*", "sub/deeper/c.txt", true}, {"*b*c*", "aXbYc", true},
+        {"A.TXT", "a.txt", true},
+        {"A.TXT", "dir/a.txt", false},
+        {"sub/*", "sub/deeper/c.txt", true},
+        {"*b*c*", "aXbYc", true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(wildcardMatch(c.pattern, c.name), c.matches) << c.pattern << " " << c.name;

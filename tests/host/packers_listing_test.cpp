@@ -29,9 +29,9 @@ const LocalTime k2003{2003, 11, 5, 7, 8, 9};
 std::vector<Member> members() {
     return {
         member("README.TXT", 1234, 567, "Deflated", k1995),
-        member("my file.txt", 10, 10, "Stored", k2003),       // a blank
-        member("x-----------y.txt", 0, 0, "Stored", k2003),   // dashes where rules are looked for
-        member("tab\tand\rcr", 5, 5, "Stored", k1995),        // control characters
+        member("my file.txt", 10, 10, "Stored", k2003),     // a blank
+        member("x-----------y.txt", 0, 0, "Stored", k2003), // dashes where rules are looked for
+        member("tab\tand\rcr", 5, 5, "Stored", k1995),      // control characters
         member("dir/sub/deep.bin", 100000, 99000, "Deflated", k2003),
     };
 }
@@ -88,8 +88,8 @@ TEST(PackersListings, TarLayoutParses) {
 // Names that would end the listing early, or start it late, if printed as they are.
 TEST(PackersListings, NoNameCanBreakALayout) {
     const std::vector<std::string> names = {
-        "----------",  "------------", "-a----------", " leading", "trailing ", "--", "",
-        "a\nb",        "----------\n----------",
+        "----------", "------------", "-a----------",           " leading", "trailing ", "--",
+        "",           "a\nb",         "----------\n----------",
     };
     struct LayoutCase {
         Layout layout;
@@ -118,15 +118,15 @@ TEST(PackersListings, UniformListingKeepsBlanksAndStaysWithinTheBuffer) {
     std::vector<Member> m = members();
     char out[400];
     size_t n = writeUniformListing(UniformStyle::Zip, m, out, sizeof out);
-    EXPECT_EQ(std::string(out, n),
-              "README.TXT\t1234\t567\t54%\t01-02-95\t10:30\t\n"
-              "my file.txt\t10\t10\t0%\t11-05-03\t07:08\t\n"
-              "x-----------y.txt\t0\t0\t0%\t11-05-03\t07:08\t\n"
-              "tab?and?cr\t5\t5\t0%\t01-02-95\t10:30\t\n"
-              "dir/sub/deep.bin\t100000\t99000\t1%\t11-05-03\t07:08\t\n");
+    EXPECT_EQ(std::string(out, n), "README.TXT\t1234\t567\t54%\t01-02-95\t10:30\t\n"
+                                   "my file.txt\t10\t10\t0%\t11-05-03\t07:08\t\n"
+                                   "x-----------y.txt\t0\t0\t0%\t11-05-03\t07:08\t\n"
+                                   "tab?and?cr\t5\t5\t0%\t01-02-95\t10:30\t\n"
+                                   "dir/sub/deep.bin\t100000\t99000\t1%\t11-05-03\t07:08\t\n");
     n = writeUniformListing(UniformStyle::Lzh, m, out, sizeof out);
-    EXPECT_EQ(std::string(out, out + std::strlen("README.TXT\t1234\t567\t45.9%\t95-01-02\t10:30:15\t\n")),
-              "README.TXT\t1234\t567\t45.9%\t95-01-02\t10:30:15\t\n");
+    EXPECT_EQ(
+        std::string(out, out + std::strlen("README.TXT\t1234\t567\t45.9%\t95-01-02\t10:30:15\t\n")),
+        "README.TXT\t1234\t567\t45.9%\t95-01-02\t10:30:15\t\n");
     // Only whole lines fit; the text always ends with a NUL inside the buffer.
     for (size_t capacity : {size_t(1), size_t(44), size_t(45), size_t(80)}) {
         std::vector<char> small(capacity + 8, '#');

@@ -40,9 +40,8 @@ Packed encode(const std::vector<uint8_t>& data) {
 }
 
 // Decodes with the input handed over `chunk` bytes at a time.
-DecodeStatus decodeAll(const std::string& method, const std::vector<uint8_t>& packed,
-                       uint64_t size, std::vector<uint8_t>& out, uint16_t& crc,
-                       size_t chunk = 4096) {
+DecodeStatus decodeAll(const std::string& method, const std::vector<uint8_t>& packed, uint64_t size,
+                       std::vector<uint8_t>& out, uint16_t& crc, size_t chunk = 4096) {
     size_t pos = 0;
     out.clear();
     return decode(
@@ -62,7 +61,8 @@ DecodeStatus decodeAll(const std::string& method, const std::vector<uint8_t>& pa
 }
 
 // A level-2 archive of the members, packed with our encoder.
-std::vector<uint8_t> archiveOf(const std::vector<std::pair<std::string, std::vector<uint8_t>>>& members) {
+std::vector<uint8_t>
+archiveOf(const std::vector<std::pair<std::string, std::vector<uint8_t>>>& members) {
     std::vector<uint8_t> a;
     for (const auto& [name, data] : members) {
         Packed p = encode(data);
@@ -160,15 +160,15 @@ TEST(LzhCoding, IndependentDecodersAcceptOurArchives) {
     writeBytes(dir / "ours.lzh", archiveOf(members));
 
     std::string out;
-    EXPECT_EQ(run("lhasa t " + quoted(dir / "ours.lzh"), &out), 0) << out;
+    EXPECT_EQ(run("lhasa t " + shq(dir / "ours.lzh"), &out), 0) << out;
     EXPECT_EQ(out.find("CRC error"), std::string::npos) << out;
-    EXPECT_EQ(run("cd " + quoted(dir.path().string()) + " && jlha t ours.lzh", &out), 0) << out;
+    EXPECT_EQ(run("cd " + shq(dir.path().string()) + " && jlha t ours.lzh", &out), 0) << out;
     EXPECT_EQ(out.find("Tested", 0) != std::string::npos, true) << out;
     EXPECT_EQ(out.find("rror"), std::string::npos) << out;
 
     // lhasa extracts every member byte for byte, directories included.
     fs::create_directories(dir.path() / "x");
-    ASSERT_EQ(run("cd " + quoted(dir / "x") + " && lhasa xq ../ours.lzh", &out), 0) << out;
+    ASSERT_EQ(run("cd " + shq(dir / "x") + " && lhasa xq ../ours.lzh", &out), 0) << out;
     for (const auto& [name, data] : members)
         EXPECT_TRUE(readBytes(dir.path() / "x" / name) == data) << name;
 }
@@ -192,7 +192,7 @@ TEST(LzhCoding, LevelZeroHeadersAsTheResourceArchiveUsesThem) {
     a.push_back(0);
     writeBytes(dir / "res.lzh", a);
     std::string out;
-    EXPECT_EQ(run("lhasa t " + quoted(dir / "res.lzh"), &out), 0) << out;
+    EXPECT_EQ(run("lhasa t " + shq(dir / "res.lzh"), &out), 0) << out;
 
     size_t pos = 0;
     Header back;
@@ -232,8 +232,8 @@ TEST(LzhCoding, DecodesWhatJlhaWrites) {
         SCOPED_TRACE(v.command);
         std::string archive = std::string(v.command) + ".lzh";
         std::string out;
-        ASSERT_EQ(run("cd " + quoted(dir.path().string()) + " && jlha " + v.command + " " +
-                          archive + " a.txt sub/text.txt noise.bin",
+        ASSERT_EQ(run("cd " + shq(dir.path().string()) + " && jlha " + v.command + " " + archive +
+                          " a.txt sub/text.txt noise.bin",
                       &out),
                   0)
             << out;
@@ -313,8 +313,8 @@ TEST(LzhCoding, DamagedTablesAreCorruptNotFatal) {
     std::vector<Case> cases;
     cases.push_back({"block of no codes", BitString().put(16, 0)});
     cases.push_back({"length tree with 20 of its 19 codes", BitString().put(16, 1).put(5, 20)});
-    cases.push_back({"single length-tree symbol beyond the tree",
-                     BitString().put(16, 1).put(5, 0).put(5, 25)});
+    cases.push_back(
+        {"single length-tree symbol beyond the tree", BitString().put(16, 1).put(5, 0).put(5, 25)});
     cases.push_back({"code length of 17 bits",
                      BitString().put(16, 1).put(5, 1).put(3, 7).put(11, 0x7FF).put(1, 0)});
     // Three lengths of 1 bit over-subscribe the code space.
@@ -326,9 +326,9 @@ TEST(LzhCoding, DamagedTablesAreCorruptNotFatal) {
                      BitString().put(16, 1).put(5, 0).put(5, 1).put(9, 2).put(4, 15)});
     cases.push_back({"single literal symbol beyond the tree",
                      BitString().put(16, 1).put(5, 0).put(5, 0).put(9, 0).put(9, 511)});
-    cases.push_back({"single position symbol beyond the tree",
-                     BitString().put(16, 1).put(5, 0).put(5, 0).put(9, 0).put(9, 300).put(4, 0)
-                         .put(4, 15)});
+    cases.push_back(
+        {"single position symbol beyond the tree",
+         BitString().put(16, 1).put(5, 0).put(5, 0).put(9, 0).put(9, 300).put(4, 0).put(4, 15)});
     for (Case& c : cases) {
         std::vector<uint8_t> out;
         uint16_t crc = 0;

@@ -44,17 +44,17 @@ inline std::vector<uint8_t> rar4Archive(const std::vector<RarMember>& members) {
         for (char& c : name)
             if (c == '/') c = '\\';
         std::vector<uint8_t> h = {0x74};
-        rarPut(h, 0x8000, 2);                  // flags: long block
-        rarPut(h, 32 + name.size(), 2);        // header size
-        rarPut(h, m.data.size(), 4);           // packed size
-        rarPut(h, m.data.size(), 4);           // unpacked size
-        h.push_back(2);                        // host: Win32
+        rarPut(h, 0x8000, 2);           // flags: long block
+        rarPut(h, 32 + name.size(), 2); // header size
+        rarPut(h, m.data.size(), 4);    // packed size
+        rarPut(h, m.data.size(), 4);    // unpacked size
+        h.push_back(2);                 // host: Win32
         rarPut(h, crc32Of(m.data.data(), m.data.size()), 4);
         rarPut(h, (15u << 25) | (5u << 21) | (9u << 16) | (12u << 11) | (30u << 5), 4);
-        h.push_back(29);                       // version needed 2.9
-        h.push_back(0x30);                     // method: store
+        h.push_back(29);   // version needed 2.9
+        h.push_back(0x30); // method: store
         rarPut(h, name.size(), 2);
-        rarPut(h, 0x20, 4);                    // attributes: archive
+        rarPut(h, 0x20, 4); // attributes: archive
         h.insert(h.end(), name.begin(), name.end());
         block(h);
         a.insert(a.end(), m.data.begin(), m.data.end());
@@ -95,8 +95,8 @@ inline std::vector<uint8_t> rar5Archive(const std::vector<RarMember>& members) {
         rarVint(f, 0x20);          // attributes
         rarPut(f, m.unixTime, 4);
         rarPut(f, crc32Of(m.data.data(), m.data.size()), 4);
-        rarVint(f, 0);             // compression: version 0, store
-        rarVint(f, 0);             // host: Windows
+        rarVint(f, 0); // compression: version 0, store
+        rarVint(f, 0); // host: Windows
         rarVint(f, m.name.size());
         f.insert(f.end(), m.name.begin(), m.name.end());
         header(f);

@@ -51,9 +51,9 @@ inline void writeText(const fs::path& p, const std::string& text) {
 
 // Bytes that compress somewhat, like text: words drawn from a small vocabulary.
 inline std::vector<uint8_t> textLike(size_t n, unsigned seed) {
-    static const char* const kWords[] = {"archive ", "member ",  "listing ", "the ",
-                                         "of ",      "packed ",  "data\n",   "window ",
-                                         "LZH ",     "header ",  "CRC ",     "block "};
+    static const char* const kWords[] = {"archive ", "member ", "listing ", "the ",
+                                         "of ",      "packed ", "data\n",   "window ",
+                                         "LZH ",     "header ", "CRC ",     "block "};
     std::mt19937 rng(seed);
     std::vector<uint8_t> v;
     while (v.size() < n) {
@@ -72,7 +72,9 @@ inline std::vector<uint8_t> randomBytes(size_t n, unsigned seed) {
     return v;
 }
 
-inline std::string shq(const std::string& s) { return "'" + s + "'"; }
+inline std::string shq(const std::string& s) {
+    return "'" + s + "'";
+}
 
 // Runs a shell command; answers its exit status and (optionally) its output.
 inline int run(const std::string& command, std::string* output = nullptr) {

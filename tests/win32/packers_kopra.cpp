@@ -34,7 +34,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     using Operation = int(WINAPI*)(LPKAREQUEST);
-    int ordinal = op == "list" ? 1 : op == "extract" ? 2 : op == "append" ? 3 : op == "delete" ? 4 : 0;
+    int ordinal = op == "list"      ? 1
+                  : op == "extract" ? 2
+                  : op == "append"  ? 3
+                  : op == "delete"  ? 4
+                                    : 0;
     auto call = reinterpret_cast<Operation>(
         reinterpret_cast<void*>(GetProcAddress(dll, MAKEINTRESOURCEA(ordinal))));
     if (!ordinal || !call) {

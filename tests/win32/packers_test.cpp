@@ -279,8 +279,8 @@ TEST_F(PackersTest, SupportLibrariesDoEverythingWithCallbacks) {
     for (const char* name : {"lib.zip", "lib.lzh"}) {
         SCOPED_TRACE(name);
         std::string path = work_ + "\\" + name;
-        auto w = watched(path, "a.txt \"my file.txt\";noise.bin empty.txt", src.c_str(),
-                         KAF_NOPATHS);
+        auto w =
+            watched(path, "a.txt \"my file.txt\";noise.bin empty.txt", src.c_str(), KAF_NOPATHS);
         ASSERT_EQ(append_(&w->request), 0);
         EXPECT_EQ(w->files,
                   (std::vector<std::string>{"a.txt", "my file.txt", "noise.bin", "empty.txt"}));
@@ -296,8 +296,11 @@ TEST_F(PackersTest, SupportLibrariesDoEverythingWithCallbacks) {
         ASSERT_EQ(list_(&w->request), 0);
         EXPECT_EQ(namesAndSizes(w->listing.c_str()),
                   (std::vector<std::pair<std::string, std::string>>{
-                      {"a.txt", "22"}, {"my file.txt", "20"}, {"noise.bin", "100000"},
-                      {"empty.txt", "0"}, {"sub/b.txt", std::to_string(expected_.at("sub/b.txt").size())}}));
+                      {"a.txt", "22"},
+                      {"my file.txt", "20"},
+                      {"noise.bin", "100000"},
+                      {"empty.txt", "0"},
+                      {"sub/b.txt", std::to_string(expected_.at("sub/b.txt").size())}}));
 
         std::string all = directory(std::string("all-") + name);
         w = watched(path, nullptr, all.c_str());
