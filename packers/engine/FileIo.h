@@ -23,9 +23,12 @@ class File {
     // Flushes and closes; false if anything written was lost.
     virtual bool close() = 0;
     virtual bool failed() const = 0;
+    // A file from createNew() is removed when it is closed, or when the process ends however
+    // it ends (on Windows; elsewhere its owner removes it), unless keep() was called first.
+    virtual bool keep() = 0;
 
     static std::unique_ptr<File> openRead(const std::string& path);
-    // Creates a file that must not exist yet (so a temporary name is never shared).
+    // Creates a temporary file that must not exist yet (so its name is never shared).
     static std::unique_ptr<File> createNew(const std::string& path);
 };
 

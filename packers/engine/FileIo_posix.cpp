@@ -64,6 +64,7 @@ class PosixFile final : public File {
         return fd >= 0 && ::close(fd) == 0 && !failed_;
     }
     bool failed() const override { return failed_; }
+    bool keep() override { return true; } // the owner removes what it does not keep
 
   private:
     int fd_;

@@ -1,6 +1,10 @@
 // Windows side of the file layer: ANSI path names, handles, FILETIME.
 #include "FileIo.h"
 
+// SetFileInformationByHandle (Windows Vista on).
+#ifndef _WIN32_WINNT
+#define _WIN32_WINNT 0x0600
+#endif
 #include <windows.h>
 
 #include <ctime>
@@ -66,6 +70,10 @@ class WinFile final : public File {
         return h != INVALID_HANDLE_VALUE && CloseHandle(h) && !failed_;
     }
     bool failed() const override { return failed_; }
+    bool keep() override {
+        FILE_DISPOSITION_INFO keep{FALSE};
+        return SetFileInformationByHandle(h_, FileDispositionInfo, &keep, sizeof keep) != 0;
+    }
 
   private:
     HANDLE h_;
@@ -87,9 +95,13 @@ std::unique_ptr<File> File::openRead(const std::string& path) {
 }
 
 std::unique_ptr<File> File::createNew(const std::string& path) {
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr,
+                           CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) return nullptr;
+    // Marked for deletion from the start: a program ended from outside (kopra32 ends its
+    // archivers when the caller answers "stop") leaves no temporary file behind.
+    FILE_DISPOSITION_INFO remove{TRUE};
+    SetFileInformationByHandle(h, FileDispositionInfo, &remove, sizeof remove);
     return std::make_unique<WinFile>(h);
 }
 

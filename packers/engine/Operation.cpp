@@ -52,7 +52,7 @@ int NewArchive::create(const std::string& archive) {
 }
 
 int NewArchive::commit() {
-    bool written = out_->flush() && file_->truncateHere();
+    bool written = out_->flush() && file_->truncateHere() && file_->keep();
     out_.reset();
     written = file_->close() && written;
     done_ = true;
@@ -154,6 +154,7 @@ int Extractor::extract(const std::string& name, int64_t mtime, uint64_t size,
         if (stopped) status = kStopped;
         if (status == kOk && !out.flush()) status = kReadWriteError;
     }
+    if (status == kOk && !file->keep()) status = kReadWriteError;
     bool closed = file->close();
     if (status == kOk && !closed) status = kReadWriteError;
     if (status == kOk && !replaceFile(temp, target)) status = kReadWriteError;
