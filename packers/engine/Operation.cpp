@@ -101,8 +101,10 @@ int Extractor::extract(const std::string& name, int64_t mtime, uint64_t size,
         fail(kReadWriteError);
         return meter_.advance(size) ? kReadWriteError : kStopped;
     }
+    // The directories on the way (for a directory member, all of its components).
+    size_t directories = verdict == PathVerdict::Directory ? parts.size() : parts.size() - 1;
     std::string target = request_.directory;
-    for (size_t i = 0; i + 1 < parts.size(); ++i) {
+    for (size_t i = 0; i < directories; ++i) {
         target = joinPath(target, parts[i]);
         if (!makeDirectory(target)) {
             report_.note("cannot create directory " + target);
@@ -110,16 +112,7 @@ int Extractor::extract(const std::string& name, int64_t mtime, uint64_t size,
             return meter_.advance(size) ? kReadWriteError : kStopped;
         }
     }
-    if (verdict == PathVerdict::Directory) {
-        if (!parts.empty()) {
-            std::string dir = joinPath(target, parts.back());
-            if (!makeDirectory(dir)) {
-                report_.note("cannot create directory " + dir);
-                fail(kReadWriteError);
-            }
-        }
-        return kOk;
-    }
+    if (verdict == PathVerdict::Directory) return kOk;
     target = joinPath(target, parts.back());
     if (fileInfo(target).isDirectory) {
         report_.note("a directory is in the way of " + target);

@@ -79,11 +79,9 @@ PathVerdict outputComponents(std::string_view member, bool noPaths,
         if (!componentIsSafe(p)) return PathVerdict::Unsafe;
         components.emplace_back(p);
     }
-    // A trailing separator makes the whole name a directory.
-    if (parts.back().empty() || parts.back() == "." || components.empty()) {
-        components.clear();
+    // A trailing separator makes the whole name a directory (its components are the path).
+    if (parts.back().empty() || parts.back() == "." || components.empty())
         return PathVerdict::Directory;
-    }
     return PathVerdict::Ok;
 }
 

@@ -8,7 +8,8 @@ namespace packers {
 
 enum class PathVerdict {
     Ok,
-    Directory, // nothing to write: the name ends in a separator or has no file part
+    Directory, // no file to write: the name ends in a separator (the components name the
+               // directory, none without paths)
     Unsafe,    // would leave the destination or name a device: refused
 };
 

@@ -124,11 +124,22 @@ TEST_F(RealArchives, ZipFromZipAnd7z) {
     expectSameAsTree(Format::Zip, make("7z.zip", "7z a -tzip -bd"), sampleTree(), dir.path());
     // With directory entries (zip -r), which the listing leaves out.
     std::string out;
+    fs::create_directories(dir.path() / "src" / "sub" / "hollow");
     ASSERT_EQ(run("cd " + shq(dir / "src") + " && zip -q -r " + shq(dir / "r.zip") +
                       " a.txt empty.txt noise.bin sub",
                   &out),
               0);
     expectSameAsTree(Format::Zip, dir / "r.zip", sampleTree(), dir.path());
+    // An empty directory is a member of its own, extracted as a directory.
+    CountingProgress progress;
+    Report report;
+    fs::path out2 = dir.path() / "dirs";
+    fs::create_directories(out2);
+    ASSERT_EQ(extractArchive(Format::Zip, request(dir / "r.zip", "sub/hollow/", out2.string()),
+                             progress, report),
+              0);
+    EXPECT_TRUE(fs::is_directory(out2 / "sub" / "hollow"));
+    EXPECT_EQ(progress.files, 0); // directories are not announced as files
 }
 
 TEST_F(RealArchives, ZipMemberWrittenFromAPipeHasADataDescriptor) {
