@@ -141,6 +141,20 @@ TEST(LzhCoding, RoundTripsAndReportsTheCrc) {
     }
 }
 
+// -lh4- differs from -lh5- only in its 4 KiB dictionary: data shorter than that packs the same.
+TEST(LzhCoding, DecodesLh4) {
+    std::vector<uint8_t> data = textLike(4000, 21);
+    Packed p = encode(data);
+    std::vector<uint8_t> out;
+    uint16_t crc = 0;
+    ASSERT_EQ(decodeAll("-lh4-", p.bytes, data.size(), out, crc), DecodeStatus::Ok);
+    EXPECT_TRUE(out == data);
+    EXPECT_EQ(crc, p.result.crc);
+    EXPECT_EQ(dictionaryBits("-lh4-"), 12);
+    EXPECT_EQ(dictionaryBits("-lh7-"), 16);
+    EXPECT_EQ(dictionaryBits("-lzs-"), -1);
+}
+
 TEST(LzhCoding, CompressesAsWellAsTheUsualArchivers) {
     // Text of 600 kB: LZH archivers reach about a third; ours must not fall far behind.
     std::vector<uint8_t> text = textLike(600000, 1);
