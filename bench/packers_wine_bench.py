@@ -32,12 +32,12 @@ def win(path):
     return "Z:" + path.replace("/", "\\")
 
 
-def timed(command, runs, cwd=None):
+def timed(command, runs, cwd=None, check=True):
     """Median wall time in milliseconds of `runs` runs of a command (output discarded)."""
     times = []
     for _ in range(runs):
         start = time.perf_counter()
-        subprocess.run(command, cwd=cwd, check=True, stdout=subprocess.DEVNULL,
+        subprocess.run(command, cwd=cwd, check=check, stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL)
         times.append((time.perf_counter() - start) * 1000)
     return statistics.median(times)
@@ -113,11 +113,15 @@ def main():
             sys.exit("extracted member differs from 7z's")
         rows.append(("extract 100 MB member", seven, ours, whole, 1.5))
 
+        # What any program costs to start under Wine, for reading the whole-process column:
+        # the driver without arguments only prints its usage.
+        startup = timed(WINE + [os.path.join(BIN, "packers_kopra.exe")], 5, check=False)
         print("%-24s %10s %12s %8s %14s %8s %6s" % ("", "7z (ms)", "kopra32 (ms)", "ratio",
                                                    "Wine proc (ms)", "ratio", "goal"))
         for name, seven, ours, whole, goal in rows:
             print("%-24s %10.1f %12.1f %8.2f %14.1f %8.2f %6.1f" %
                   (name, seven, ours, ours / seven, whole, whole / seven, goal))
+        print("(a Wine process that does nothing takes %.1f ms here)" % startup)
     finally:
         shutil.rmtree(work, ignore_errors=True)
 
