@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
     // Switches and the one-letter command, in any order, before the archive.
     for (; i < args.size(); ++i) {
         const std::string& s = args[i];
-        if (s.size() > 1 && (s[0] == '-' || s[0] == '/')) {
+        if (s.size() > 1 && s[0] == '-') {
             for (size_t k = 1; k < s.size(); ++k) {
                 char c = lower(s[k]);
                 if (c == 'v' || c == 'l') {
