@@ -232,8 +232,10 @@ int decodeImage(BufferedInput& in, Canvas& canvas, const ColourMap& globalMap,
 
     // The part of each row that lies on the canvas.
     const uint32_t visible = left < canvas.width ? std::min(width, canvas.width - left) : 0;
+    // Rows are copied as they are when every index the codes can name maps to itself.
+    const unsigned indices = std::min(256u, 1u << minCodeSize);
     bool identity = true;
-    for (unsigned i = 0; i < 256; ++i)
+    for (unsigned i = 0; i < indices; ++i)
         identity = identity && map[i] == i;
 
     uint64_t rowStart = 0; // stream position of the row being decoded
