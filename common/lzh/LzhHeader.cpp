@@ -1,6 +1,7 @@
 #include "LzhHeader.h"
 
 #include "Crc16.h"
+#include "LittleEndianFields.h"
 
 #include <algorithm>
 #include <cstring>
@@ -8,29 +9,6 @@
 namespace kopra::lzh {
 
 namespace {
-
-uint32_t le16(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8;
-}
-uint32_t le32(const uint8_t* p) {
-    return le16(p) | le16(p + 2) << 16;
-}
-uint64_t le64(const uint8_t* p) {
-    return uint64_t(le32(p)) | uint64_t(le32(p + 4)) << 32;
-}
-
-void put16(std::vector<uint8_t>& v, uint32_t x) {
-    v.push_back(uint8_t(x));
-    v.push_back(uint8_t(x >> 8));
-}
-void put32(std::vector<uint8_t>& v, uint32_t x) {
-    put16(v, x & 0xFFFF);
-    put16(v, x >> 16);
-}
-void put64(std::vector<uint8_t>& v, uint64_t x) {
-    put32(v, uint32_t(x));
-    put32(v, uint32_t(x >> 32));
-}
 
 // Extension headers of one member may not add up to more than this (a level-1 header could
 // otherwise chain them without bound).
@@ -209,8 +187,7 @@ HeaderStatus readLevel23(const ReadFn& read, std::vector<uint8_t>& b, Header& h)
         uint16_t stored = uint16_t(le16(b.data() + x.crcOffset));
         b[x.crcOffset] = b[x.crcOffset + 1] = 0;
         if (crc16(b.data(), b.size()) != stored) return HeaderStatus::Corrupt;
-        b[x.crcOffset] = uint8_t(stored);
-        b[x.crcOffset + 1] = uint8_t(stored >> 8);
+        storeLe16(&b[x.crcOffset], stored);
     }
     finishName(h, x);
     h.headerSize = b.size();
@@ -248,15 +225,15 @@ std::vector<uint8_t> writeHeader(const Header& h, int level) {
         v.push_back(uint8_t(22 + n));
         v.push_back(0);
         v.insert(v.end(), h.method.begin(), h.method.end());
-        put32(v, uint32_t(h.packedSize));
-        put32(v, uint32_t(h.originalSize));
-        put32(v, h.dosTime);
+        appendLe32(v, uint32_t(h.packedSize));
+        appendLe32(v, uint32_t(h.originalSize));
+        appendLe32(v, h.dosTime);
         v.push_back(h.attribute);
         v.push_back(0);
         v.push_back(uint8_t(n));
         for (char c : h.name)
             v.push_back(c == '/' ? '\\' : uint8_t(c));
-        put16(v, h.crc);
+        appendLe16(v, h.crc);
         unsigned sum = 0;
         for (size_t i = 2; i < v.size(); ++i)
             sum += v[i];
@@ -288,8 +265,8 @@ std::vector<uint8_t> writeHeader(const Header& h, int level) {
     ext.push_back({0x40, h.attribute, 0});
     if (large) {
         std::vector<uint8_t> e{0x42};
-        put64(e, h.packedSize);
-        put64(e, h.originalSize);
+        appendLe64(e, h.packedSize);
+        appendLe64(e, h.originalSize);
         ext.push_back(e);
     }
     size_t total = 26;
@@ -299,25 +276,24 @@ std::vector<uint8_t> writeHeader(const Header& h, int level) {
     bool pad = (total & 0xFF) == 0;
     if (pad) ++total;
 
-    put16(v, uint32_t(total));
+    appendLe16(v, uint16_t(total));
     v.insert(v.end(), h.method.begin(), h.method.end());
-    put32(v, large ? 0xFFFFFFFFu : uint32_t(h.packedSize));
-    put32(v, large ? 0xFFFFFFFFu : uint32_t(h.originalSize));
-    put32(v, uint32_t(h.unixTime));
+    appendLe32(v, large ? 0xFFFFFFFFu : uint32_t(h.packedSize));
+    appendLe32(v, large ? 0xFFFFFFFFu : uint32_t(h.originalSize));
+    appendLe32(v, uint32_t(h.unixTime));
     v.push_back(0x20);
     v.push_back(2);
-    put16(v, h.crc);
+    appendLe16(v, h.crc);
     v.push_back(h.osId);
-    put16(v, uint32_t(ext[0].size() + 2));
+    appendLe16(v, uint16_t(ext[0].size() + 2));
     size_t crcOffset = v.size() + 1;
     for (size_t i = 0; i < ext.size(); ++i) {
         v.insert(v.end(), ext[i].begin(), ext[i].end());
-        put16(v, i + 1 < ext.size() ? uint32_t(ext[i + 1].size() + 2) : 0);
+        appendLe16(v, i + 1 < ext.size() ? uint16_t(ext[i + 1].size() + 2) : uint16_t(0));
     }
     if (pad) v.push_back(0);
     uint16_t crc = crc16(v.data(), v.size());
-    v[crcOffset] = uint8_t(crc);
-    v[crcOffset + 1] = uint8_t(crc >> 8);
+    storeLe16(&v[crcOffset], crc);
     return v;
 }
 

@@ -1,11 +1,21 @@
 #include "ZipDirectory.h"
 
 #include "Engine.h"
+#include "LittleEndianFields.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace packers {
+
+using kopra::appendLe16;
+using kopra::appendLe32;
+using kopra::appendLe64;
+using kopra::le16;
+using kopra::le32;
+using kopra::le64;
+using kopra::storeLe32;
+using kopra::storeLe64;
 
 namespace {
 
@@ -20,36 +30,6 @@ constexpr size_t kCentralSize = 46;
 constexpr size_t kLocalSize = 30;
 // A central directory larger than this is refused rather than read into memory.
 constexpr uint64_t kMaxDirectory = uint64_t(256) << 20;
-
-uint16_t le16(const uint8_t* p) {
-    return uint16_t(p[0] | p[1] << 8);
-}
-uint32_t le32(const uint8_t* p) {
-    return uint32_t(le16(p)) | uint32_t(le16(p + 2)) << 16;
-}
-uint64_t le64(const uint8_t* p) {
-    return uint64_t(le32(p)) | uint64_t(le32(p + 4)) << 32;
-}
-void set32(uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        p[i] = uint8_t(v >> (8 * i));
-}
-void set64(uint8_t* p, uint64_t v) {
-    set32(p, uint32_t(v));
-    set32(p + 4, uint32_t(v >> 32));
-}
-void put16(std::vector<uint8_t>& v, uint32_t x) {
-    v.push_back(uint8_t(x));
-    v.push_back(uint8_t(x >> 8));
-}
-void put32(std::vector<uint8_t>& v, uint32_t x) {
-    put16(v, x & 0xFFFF);
-    put16(v, x >> 16);
-}
-void put64(std::vector<uint8_t>& v, uint64_t x) {
-    put32(v, uint32_t(x));
-    put32(v, uint32_t(x >> 32));
-}
 
 // The ZIP64 extended information of a central record: where its offset field lives, if the
 // record keeps the offset there.
@@ -267,10 +247,10 @@ bool ZipAssembler::add(const ZipEntry& entry, uint64_t offset) {
     r[34] = r[35] = 0; // disk number
     size_t slot = 0;
     if (le32(&r[42]) == 0xFFFFFFFF && zip64OffsetSlot(r, slot)) {
-        set64(&r[slot], offset);
+        storeLe64(&r[slot], offset);
     } else {
         if (offset >= 0xFFFFFFFF) return false;
-        set32(&r[42], uint32_t(offset));
+        storeLe32(&r[42], uint32_t(offset));
     }
     records_.push_back(std::move(r));
     return true;
@@ -288,30 +268,30 @@ bool ZipAssembler::finish(Output& out, const std::vector<uint8_t>& comment) {
     bool zip64 = count >= 0xFFFF || cdSize >= 0xFFFFFFFF || cdStart >= 0xFFFFFFFF;
     if (zip64) {
         uint64_t at = cdStart + cdSize;
-        put32(tail, kZip64EndSignature);
-        put64(tail, 44);
-        put16(tail, 45);
-        put16(tail, 45);
-        put32(tail, 0);
-        put32(tail, 0);
-        put64(tail, count);
-        put64(tail, count);
-        put64(tail, cdSize);
-        put64(tail, cdStart);
-        put32(tail, kZip64LocatorSignature);
-        put32(tail, 0);
-        put64(tail, at);
-        put32(tail, 1);
+        appendLe32(tail, kZip64EndSignature);
+        appendLe64(tail, 44);
+        appendLe16(tail, 45);
+        appendLe16(tail, 45);
+        appendLe32(tail, 0);
+        appendLe32(tail, 0);
+        appendLe64(tail, count);
+        appendLe64(tail, count);
+        appendLe64(tail, cdSize);
+        appendLe64(tail, cdStart);
+        appendLe32(tail, kZip64LocatorSignature);
+        appendLe32(tail, 0);
+        appendLe64(tail, at);
+        appendLe32(tail, 1);
     }
-    put32(tail, kEndSignature);
-    put16(tail, 0);
-    put16(tail, 0);
-    put16(tail, uint32_t(std::min<uint64_t>(count, 0xFFFF)));
-    put16(tail, uint32_t(std::min<uint64_t>(count, 0xFFFF)));
-    put32(tail, uint32_t(std::min<uint64_t>(cdSize, 0xFFFFFFFF)));
-    put32(tail, uint32_t(std::min<uint64_t>(cdStart, 0xFFFFFFFF)));
+    appendLe32(tail, kEndSignature);
+    appendLe16(tail, 0);
+    appendLe16(tail, 0);
+    appendLe16(tail, uint32_t(std::min<uint64_t>(count, 0xFFFF)));
+    appendLe16(tail, uint32_t(std::min<uint64_t>(count, 0xFFFF)));
+    appendLe32(tail, uint32_t(std::min<uint64_t>(cdSize, 0xFFFFFFFF)));
+    appendLe32(tail, uint32_t(std::min<uint64_t>(cdStart, 0xFFFFFFFF)));
     size_t commentLength = std::min<size_t>(comment.size(), 0xFFFF);
-    put16(tail, uint32_t(commentLength));
+    appendLe16(tail, uint32_t(commentLength));
     tail.insert(tail.end(), comment.begin(), comment.begin() + long(commentLength));
     return out.write(tail.data(), tail.size());
 }
@@ -324,22 +304,22 @@ bool singleMemberArchive(RandomAccess& source, const ZipDirectory& dir, const Zi
     r[34] = r[35] = 0;
     size_t slot = 0;
     if (le32(&r[42]) == 0xFFFFFFFF && zip64OffsetSlot(r, slot))
-        set64(&r[slot], 0);
+        storeLe64(&r[slot], 0);
     else
-        set32(&r[42], 0);
+        storeLe32(&r[42], 0);
     if (length >= 0xFFFFFFFF) {
         why = "member too large: " + entry.name;
         return false;
     }
     std::vector<uint8_t> tail = r;
-    put32(tail, kEndSignature);
-    put16(tail, 0);
-    put16(tail, 0);
-    put16(tail, 1);
-    put16(tail, 1);
-    put32(tail, uint32_t(r.size()));
-    put32(tail, uint32_t(length));
-    put16(tail, 0);
+    appendLe32(tail, kEndSignature);
+    appendLe16(tail, 0);
+    appendLe16(tail, 0);
+    appendLe16(tail, 1);
+    appendLe16(tail, 1);
+    appendLe32(tail, uint32_t(r.size()));
+    appendLe32(tail, uint32_t(length));
+    appendLe16(tail, 0);
     out.add(source, start, length);
     out.add(std::move(tail));
     return true;
