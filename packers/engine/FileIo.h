@@ -3,6 +3,7 @@
 // page on Windows). One implementation per platform; the format code uses only this.
 #include <cstddef>
 #include <cstdint>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -72,5 +73,9 @@ struct LocalTime {
 LocalTime localTimeOf(int64_t unixTime);
 // The Unix time of a local broken-down time.
 int64_t unixTimeOf(const LocalTime& t);
+
+// The C runtime's local time conversions (each platform has its own), behind the two above.
+bool localBrokenDownTime(int64_t unixTime, std::tm& tm);
+int64_t unixTimeOfBrokenDown(std::tm& tm); // mktime: normalises tm
 
 } // namespace packers

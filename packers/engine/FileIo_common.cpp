@@ -19,4 +19,29 @@ std::string parentOf(const std::string& path) {
     return parent;
 }
 
+LocalTime localTimeOf(int64_t unixTime) {
+    LocalTime t;
+    std::tm tm{};
+    if (!localBrokenDownTime(unixTime, tm)) return t;
+    t.year = tm.tm_year + 1900;
+    t.month = tm.tm_mon + 1;
+    t.day = tm.tm_mday;
+    t.hour = tm.tm_hour;
+    t.minute = tm.tm_min;
+    t.second = tm.tm_sec;
+    return t;
+}
+
+int64_t unixTimeOf(const LocalTime& t) {
+    std::tm tm{};
+    tm.tm_year = t.year - 1900;
+    tm.tm_mon = t.month - 1;
+    tm.tm_mday = t.day;
+    tm.tm_hour = t.hour;
+    tm.tm_min = t.minute;
+    tm.tm_sec = t.second;
+    tm.tm_isdst = -1;
+    return unixTimeOfBrokenDown(tm);
+}
+
 } // namespace packers

@@ -174,29 +174,12 @@ bool isAbsolutePath(const std::string& path) {
     return !path.empty() && isSeparator(path[0]);
 }
 
-LocalTime localTimeOf(int64_t unixTime) {
-    LocalTime t;
+bool localBrokenDownTime(int64_t unixTime, std::tm& tm) {
     __time64_t tt = unixTime;
-    struct tm tm {};
-    if (_localtime64_s(&tm, &tt) != 0) return t;
-    t.year = tm.tm_year + 1900;
-    t.month = tm.tm_mon + 1;
-    t.day = tm.tm_mday;
-    t.hour = tm.tm_hour;
-    t.minute = tm.tm_min;
-    t.second = tm.tm_sec;
-    return t;
+    return _localtime64_s(&tm, &tt) == 0;
 }
 
-int64_t unixTimeOf(const LocalTime& t) {
-    struct tm tm {};
-    tm.tm_year = t.year - 1900;
-    tm.tm_mon = t.month - 1;
-    tm.tm_mday = t.day;
-    tm.tm_hour = t.hour;
-    tm.tm_min = t.minute;
-    tm.tm_sec = t.second;
-    tm.tm_isdst = -1;
+int64_t unixTimeOfBrokenDown(std::tm& tm) {
     return int64_t(_mktime64(&tm));
 }
 
