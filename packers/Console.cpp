@@ -34,6 +34,12 @@ int exitCodeFor(int status) {
     }
 }
 
+int conclude(const std::string& program, const Report& report, int status) {
+    printReport(program, report);
+    if (status != kOk) printError(program, statusText(status));
+    return exitCodeFor(status);
+}
+
 namespace {
 
 void binaryStreams() {
@@ -81,6 +87,25 @@ std::string archiveName(const std::string& named, const char* extension) {
     if (named.find('.', base) != std::string::npos) return named;
     std::string withExtension = named + "." + extension;
     return fileInfo(withExtension).exists ? withExtension : named;
+}
+
+bool isSwitch(const std::string& word) {
+    return word.size() > 1 && word[0] == '-';
+}
+
+Request requestFrom(const std::vector<std::string>& args, size_t at, const char* extension) {
+    Request request;
+    request.archive = archiveName(args[at], extension);
+    request.members = MemberSpec::fromArguments({args.begin() + long(at + 1), args.end()});
+    return request;
+}
+
+int printListing(Format format, Layout layout, const std::string& archive, Report& report) {
+    std::vector<Member> members;
+    Progress quiet;
+    int status = listArchive(format, archive, members, quiet, report);
+    if (status == kOk) printOut(consoleListing(layout, archive, members));
+    return status;
 }
 
 bool ConsoleProgress::onFile(const std::string& name) {

@@ -1,6 +1,7 @@
 #pragma once
 // What the console programs share: splitting the command line, printing, exit codes.
 #include "Engine.h"
+#include "Listings.h"
 
 #include <string>
 #include <vector>
@@ -24,6 +25,9 @@ enum ExitCode : int {
 
 int exitCodeFor(int status);
 
+// Prints the run's messages and, when it failed, its status; answers the exit code.
+int conclude(const std::string& program, const Report& report, int status);
+
 // Output goes out unchanged (the listings carry their own CR LF) and is flushed before the
 // program ends, so a parent reading a capture file sees all of it.
 void printOut(const std::string& text);
@@ -36,6 +40,16 @@ std::vector<std::string> arguments(int argc, char** argv);
 
 // The archive as named, or with the default extension when only that exists.
 std::string archiveName(const std::string& named, const char* extension);
+
+// A word that starts with '-' and has more after it.
+bool isSwitch(const std::string& word);
+
+// The request for the archive named by args[at] (see archiveName) and the members or files
+// named after it.
+Request requestFrom(const std::vector<std::string>& args, size_t at, const char* extension);
+
+// Lists the archive's members on the console in the program's layout; answers the status.
+int printListing(Format format, Layout layout, const std::string& archive, Report& report);
 
 // Progress lines for a person watching: "  Verb: name".
 class ConsoleProgress : public Progress {

@@ -5,7 +5,6 @@
 //   LHA d archive member...    delete
 // -c and -m (no confirmation, no messages) are accepted; this program never asks.
 #include "Console.h"
-#include "Listings.h"
 
 namespace {
 
@@ -15,10 +14,6 @@ int usage() {
     packers::printError(kProgram,
                         "usage: LHA [-v] | [-cm] e|x | [-x] a | d  archive[.LZH] [file...]");
     return packers::kExitUsage;
-}
-
-char lower(char c) {
-    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
 }
 
 } // namespace
@@ -32,9 +27,9 @@ int main(int argc, char** argv) {
     // Switches and the one-letter command, in any order, before the archive.
     for (; i < args.size(); ++i) {
         const std::string& s = args[i];
-        if (s.size() > 1 && s[0] == '-') {
+        if (isSwitch(s)) {
             for (size_t k = 1; k < s.size(); ++k) {
-                char c = lower(s[k]);
+                char c = lowerAscii(s[k]);
                 if (c == 'v' || c == 'l') {
                     command = 'l';
                 } else if (c == 'x') {
@@ -46,7 +41,7 @@ int main(int argc, char** argv) {
             continue;
         }
         if (!command && s.size() == 1 && i + 1 < args.size()) {
-            char c = lower(s[0]);
+            char c = lowerAscii(s[0]);
             if (c == 'l' || c == 'v' || c == 'e' || c == 'x' || c == 'a' || c == 'u' || c == 'd') {
                 command = c;
                 continue;
@@ -56,20 +51,14 @@ int main(int argc, char** argv) {
         break;
     }
     if (!command || i >= args.size()) return usage();
-    Request request;
-    request.archive = archiveName(args[i++], "LZH");
-    request.members = MemberSpec::fromArguments({args.begin() + long(i), args.end()});
+    Request request = requestFrom(args, i, "LZH");
     Report report;
     int status;
     switch (command) {
     case 'l':
-    case 'v': {
-        std::vector<Member> members;
-        Progress quiet;
-        status = listArchive(Format::Lzh, request.archive, members, quiet, report);
-        if (status == kOk) printOut(consoleListing(Layout::Lha, request.archive, members));
+    case 'v':
+        status = printListing(Format::Lzh, Layout::Lha, request.archive, report);
         break;
-    }
     case 'e':
     case 'x': {
         request.noPaths = command == 'e';
@@ -89,7 +78,5 @@ int main(int argc, char** argv) {
         break;
     }
     }
-    printReport(kProgram, report);
-    if (status != kOk) printError(kProgram, statusText(status));
-    return exitCodeFor(status);
+    return conclude(kProgram, report, status);
 }

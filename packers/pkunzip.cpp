@@ -3,7 +3,6 @@
 //   PKUNZIP [-d] [-o] archive [member...]   extract (-d: with directories; -o: overwrite,
 //                                           which is what this program always does)
 #include "Console.h"
-#include "Listings.h"
 
 namespace {
 
@@ -21,7 +20,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> args = arguments(argc, argv);
     bool list = false, paths = false;
     size_t i = 0;
-    for (; i < args.size() && args[i].size() > 1 && args[i][0] == '-'; ++i) {
+    for (; i < args.size() && isSwitch(args[i]); ++i) {
         const std::string& s = args[i];
         if (s == "-v" || s == "-V")
             list = true;
@@ -31,22 +30,15 @@ int main(int argc, char** argv) {
             return usage();
     }
     if (i >= args.size()) return usage();
-    Request request;
-    request.archive = archiveName(args[i++], "ZIP");
-    request.members = MemberSpec::fromArguments({args.begin() + long(i), args.end()});
+    Request request = requestFrom(args, i, "ZIP");
     request.noPaths = !paths;
     Report report;
     int status;
     if (list) {
-        std::vector<Member> members;
-        Progress quiet;
-        status = listArchive(Format::Zip, request.archive, members, quiet, report);
-        if (status == kOk) printOut(consoleListing(Layout::Pkunzip, request.archive, members));
+        status = printListing(Format::Zip, Layout::Pkunzip, request.archive, report);
     } else {
         ConsoleProgress progress("Extracting");
         status = extractArchive(Format::Zip, request, progress, report);
     }
-    printReport(kProgram, report);
-    if (status != kOk) printError(kProgram, statusText(status));
-    return exitCodeFor(status);
+    return conclude(kProgram, report, status);
 }

@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> args = arguments(argc, argv);
     bool remove = false, paths = false;
     size_t i = 0;
-    for (; i < args.size() && args[i].size() > 1 && args[i][0] == '-'; ++i) {
+    for (; i < args.size() && isSwitch(args[i]); ++i) {
         const std::string& s = args[i];
         if (s == "-d" || s == "-D")
             remove = true;
@@ -29,9 +29,7 @@ int main(int argc, char** argv) {
             return usage();
     }
     if (i >= args.size()) return usage();
-    Request request;
-    request.archive = archiveName(args[i++], "ZIP");
-    request.members = MemberSpec::fromArguments({args.begin() + long(i), args.end()});
+    Request request = requestFrom(args, i, "ZIP");
     request.noPaths = !paths;
     Report report;
     int status;
@@ -42,7 +40,5 @@ int main(int argc, char** argv) {
         ConsoleProgress progress("Adding");
         status = appendToArchive(Format::Zip, request, progress, report);
     }
-    printReport(kProgram, report);
-    if (status != kOk) printError(kProgram, statusText(status));
-    return exitCodeFor(status);
+    return conclude(kProgram, report, status);
 }

@@ -3,7 +3,6 @@
 //   RAR [-y] [-ep] e|x archive [member...]   extract without (e) or with (x) directories
 // Creating and changing RAR archives is refused: no free code writes RAR.
 #include "Console.h"
-#include "Listings.h"
 
 namespace {
 
@@ -12,10 +11,6 @@ constexpr const char* kProgram = "RAR";
 int usage() {
     packers::printError(kProgram, "usage: RAR [-y] l|e|x archive[.RAR] [member...]");
     return packers::kExitUsage;
-}
-
-char lower(char c) {
-    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
 }
 
 } // namespace
@@ -27,16 +22,16 @@ int main(int argc, char** argv) {
     size_t i = 0;
     for (; i < args.size(); ++i) {
         const std::string& s = args[i];
-        if (s.size() > 1 && s[0] == '-') {
+        if (isSwitch(s)) {
             std::string option;
             for (char c : s.substr(1))
-                option += lower(c);
+                option += lowerAscii(c);
             if (option != "y" && option != "ep") return usage();
             continue;
         }
         if (command.empty()) {
             for (char c : s)
-                command += lower(c);
+                command += lowerAscii(c);
             continue;
         }
         break;
@@ -49,16 +44,11 @@ int main(int argc, char** argv) {
         return kExitUnsupported;
     }
     if (i >= args.size()) return usage();
-    Request request;
-    request.archive = archiveName(args[i++], "RAR");
-    request.members = MemberSpec::fromArguments({args.begin() + long(i), args.end()});
+    Request request = requestFrom(args, i, "RAR");
     Report report;
     int status;
     if (command == "l" || command == "v") {
-        std::vector<Member> members;
-        Progress quiet;
-        status = listArchive(Format::Rar, request.archive, members, quiet, report);
-        if (status == kOk) printOut(consoleListing(Layout::Rar, request.archive, members));
+        status = printListing(Format::Rar, Layout::Rar, request.archive, report);
     } else if (command == "e" || command == "x") {
         request.noPaths = command == "e";
         ConsoleProgress progress("Extracting");
@@ -66,7 +56,5 @@ int main(int argc, char** argv) {
     } else {
         return usage();
     }
-    printReport(kProgram, report);
-    if (status != kOk) printError(kProgram, statusText(status));
-    return exitCodeFor(status);
+    return conclude(kProgram, report, status);
 }

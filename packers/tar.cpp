@@ -6,7 +6,6 @@
 //   TAR -c -f archive file...       create anew
 // Options may be combined ("-tvf archive").
 #include "Console.h"
-#include "Listings.h"
 
 namespace {
 
@@ -26,7 +25,7 @@ int main(int argc, char** argv) {
     char command = 0;
     std::string archive;
     size_t i = 0;
-    for (; i < args.size() && args[i].size() > 1 && args[i][0] == '-'; ++i) {
+    for (; i < args.size() && isSwitch(args[i]); ++i) {
         const std::string& s = args[i];
         for (size_t k = 1; k < s.size(); ++k) {
             char c = s[k];
@@ -54,10 +53,7 @@ int main(int argc, char** argv) {
     Report report;
     int status;
     if (command == 't') {
-        std::vector<Member> members;
-        Progress quiet;
-        status = listArchive(Format::Tar, request.archive, members, quiet, report);
-        if (status == kOk) printOut(consoleListing(Layout::Tar, request.archive, members));
+        status = printListing(Format::Tar, Layout::Tar, request.archive, report);
     } else if (command == 'x') {
         ConsoleProgress progress("Extracting");
         status = extractArchive(Format::Tar, request, progress, report);
@@ -66,7 +62,5 @@ int main(int argc, char** argv) {
         ConsoleProgress progress("Adding");
         status = appendToArchive(Format::Tar, request, progress, report);
     }
-    printReport(kProgram, report);
-    if (status != kOk) printError(kProgram, statusText(status));
-    return exitCodeFor(status);
+    return conclude(kProgram, report, status);
 }

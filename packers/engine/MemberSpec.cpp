@@ -4,10 +4,6 @@ namespace packers {
 
 namespace {
 
-char lower(char c) {
-    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
-}
-
 std::string normalised(std::string_view text) {
     std::string s(text);
     for (char& c : s)
@@ -19,7 +15,8 @@ std::string normalised(std::string_view text) {
 bool matchHere(std::string_view p, std::string_view s) {
     size_t pi = 0, si = 0, star = std::string_view::npos, mark = 0;
     while (si < s.size()) {
-        if (pi < p.size() && (p[pi] == '?' || (p[pi] != '*' && lower(p[pi]) == lower(s[si])))) {
+        if (pi < p.size() &&
+            (p[pi] == '?' || (p[pi] != '*' && lowerAscii(p[pi]) == lowerAscii(s[si])))) {
             ++pi;
             ++si;
         } else if (pi < p.size() && p[pi] == '*') {

@@ -7,6 +7,11 @@
 
 namespace packers {
 
+// ASCII letters in lower case; every other byte (code page letters too) unchanged.
+inline char lowerAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+}
+
 class MemberSpec {
   public:
     MemberSpec() = default; // every member
