@@ -6,20 +6,6 @@
 
 namespace packers {
 
-int openArchive(const std::string& archive, std::unique_ptr<File>& file, Report& report) {
-    FileInfo info = fileInfo(archive);
-    if (!info.exists || info.isDirectory) {
-        report.note("archive not found: " + archive);
-        return kArchiveNotFound;
-    }
-    file = File::openRead(archive);
-    if (!file) {
-        report.note("cannot open " + archive);
-        return kReadWriteError;
-    }
-    return kOk;
-}
-
 namespace {
 
 // No exception leaves the engine: running out of memory is a status like any other.

@@ -29,8 +29,4 @@ int list(const std::string& archive, std::vector<Member>& members, Progress&, Re
 int extract(const Request&, Progress&, Report&);
 } // namespace rar
 
-// Opens an existing archive for reading: kArchiveNotFound when it does not exist,
-// kReadWriteError when it exists but cannot be read.
-int openArchive(const std::string& archive, std::unique_ptr<File>& file, Report& report);
-
 } // namespace packers

@@ -122,7 +122,7 @@ int LibReader::failure() {
     if (archive_errno(archive_) == ENOMEM) return kOutOfMemory;
     std::string e = error();
     for (char& c : e)
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+        c = lowerAscii(c);
     if (e.find("crc") != std::string::npos || e.find("checksum") != std::string::npos)
         return kCrcError;
     return kBrokenArchive;
@@ -199,6 +199,106 @@ int LibWriter::close() {
     if (closed_) return kOk;
     closed_ = true;
     return archive_write_close(archive_) == ARCHIVE_OK ? kOk : kReadWriteError;
+}
+
+namespace {
+
+std::string pathnameOf(archive_entry* e) {
+    const char* name = archive_entry_pathname(e);
+    return name ? name : "";
+}
+
+} // namespace
+
+Member memberOfEntry(archive_entry* e) {
+    Member m;
+    m.name = pathnameOf(e);
+    m.size = archive_entry_size_is_set(e) ? uint64_t(archive_entry_size(e)) : 0;
+    m.packed = m.size;
+    m.time = localTimeOf(archive_entry_mtime(e));
+    m.mode = archive_entry_mode(e);
+    m.attributes = (m.mode & 0200) ? 0x20 : 0x21;
+    return m;
+}
+
+bool isRegularFile(archive_entry* e) {
+    return archive_entry_filetype(e) == AE_IFREG && archive_entry_hardlink(e) == nullptr;
+}
+
+int readOnlyMember(RandomAccess& archive, Format format, const std::string& name, const Sink& sink,
+                   Report& report) {
+    LibReader reader(archive);
+    int s = reader.open(format);
+    archive_entry* entry = nullptr;
+    if (s == kOk) {
+        s = reader.next(entry);
+        if (s == 1)
+            s = reader.readData(sink);
+        else if (s == 0)
+            s = kBrokenArchive;
+    }
+    if (s != kOk && s != kStopped) report.note(name + ": " + reader.error());
+    return s;
+}
+
+int writeMembers(Format format, Output& out, const std::vector<SourceFile>& files, Meter& meter,
+                 Report& report) {
+    LibWriter writer;
+    if (int s = writer.open(format, out)) return s;
+    for (const SourceFile& f : files) {
+        if (!meter.file(f.stored)) return kStopped;
+        if (int s = writer.add(f, meter, report)) return s;
+    }
+    return writer.close();
+}
+
+int listSequentially(Format format, const std::string& archive, std::vector<Member>& members,
+                     Progress& progress, Report& report, const Describe& describe) {
+    ExistingArchive existing;
+    if (int s = existing.open(archive, report)) return s;
+    LibReader reader(existing.access());
+    int s = reader.open(format);
+    archive_entry* e = nullptr;
+    while (s == kOk && (s = reader.next(e)) == 1) {
+        bool regular = isRegularFile(e);
+        Member m;
+        if ((s = describe(reader, e, m)) != kOk) break;
+        if (!regular) continue;
+        members.push_back(m);
+        if (!progress.onFile(m.name)) return kStopped;
+    }
+    if (s != kOk) report.note(archive + ": " + reader.error());
+    return s;
+}
+
+int extractSequentially(Format format, const Request& request, Progress& progress, Report& report,
+                        bool brokenMemberEndsRun) {
+    ExistingArchive existing;
+    if (int s = existing.open(request.archive, report)) return s;
+    // Read once, front to back: the total is the archive's size.
+    Extractor extractor(request, progress, report, existing.access().size());
+    LibReader reader(existing.access());
+    int s = reader.open(format);
+    archive_entry* e = nullptr;
+    while (s == kOk && (s = reader.next(e)) == 1) {
+        s = kOk;
+        std::string name = pathnameOf(e);
+        bool directory = archive_entry_filetype(e) == AE_IFDIR;
+        if (directory) name = asDirectoryName(name);
+        if (!extractor.selected(name)) continue;
+        if (!isRegularFile(e) && !directory) {
+            report.note("not a regular file, skipped: " + name);
+            continue;
+        }
+        int r = extractor.extract(name, archive_entry_mtime(e), 0,
+                                  [&](const Sink& sink) { return reader.readData(sink); });
+        if (Extractor::fatal(r) || (brokenMemberEndsRun && r == kBrokenArchive)) return r;
+    }
+    if (s != kOk) {
+        report.note(request.archive + ": " + reader.error());
+        return s;
+    }
+    return extractor.finish();
 }
 
 } // namespace packers

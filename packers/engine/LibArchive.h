@@ -1,5 +1,6 @@
 #pragma once
-// libarchive reading over our random access sources.
+// libarchive over our random access sources and buffered output, and the operations the formats
+// share through it.
 #include "Access.h"
 #include "Engine.h"
 #include "Operation.h"
@@ -68,5 +69,32 @@ class LibWriter {
     Output* out_ = nullptr;
     bool closed_ = false;
 };
+
+// The listing fields every libarchive entry has (name, sizes, time, mode; the packed size is
+// the size). The formats add their own.
+Member memberOfEntry(archive_entry* entry);
+// A file with data of its own (not a directory, link or device).
+bool isRegularFile(archive_entry* entry);
+
+// Hands the data of the one member of `archive` (a member cut out of a larger archive) to the
+// sink; a failure is noted under the member's name.
+int readOnlyMember(RandomAccess& archive, Format format, const std::string& name, const Sink& sink,
+                   Report& report);
+
+// Packs the files as new members, announcing each on the meter, and ends the archive.
+int writeMembers(Format format, Output& out, const std::vector<SourceFile>& files, Meter& meter,
+                 Report& report);
+
+// The listing of an archive read once, front to back (TAR, RAR): its regular files, each
+// described by describe(), which may read past the entry's data; a failure it answers ends the
+// listing.
+using Describe = std::function<int(LibReader& reader, archive_entry* entry, Member& member)>;
+int listSequentially(Format format, const std::string& archive, std::vector<Member>& members,
+                     Progress& progress, Report& report, const Describe& describe);
+
+// Extraction from an archive read once, front to back (TAR, RAR). With brokenMemberEndsRun a
+// member whose data is damaged ends the run: a TAR stream cannot be followed past it.
+int extractSequentially(Format format, const Request& request, Progress& progress, Report& report,
+                        bool brokenMemberEndsRun);
 
 } // namespace packers

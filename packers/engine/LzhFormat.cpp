@@ -7,8 +7,6 @@
 #include "LzhRecords.h"
 #include "Crc16.h"
 
-#include <archive_entry.h>
-
 #include <algorithm>
 #include <cstdio>
 
@@ -19,10 +17,7 @@ namespace {
 namespace klzh = kopra::lzh;
 
 int64_t unixTimeOfHeader(const klzh::Header& h) {
-    if (h.hasUnixTime) return h.unixTime;
-    LocalTime t;
-    klzh::dosTimeFields(h.dosTime, t.year, t.month, t.day, t.hour, t.minute, t.second);
-    return unixTimeOf(t);
+    return h.hasUnixTime ? h.unixTime : unixTimeOf(localTimeOfDos(h.dosTime));
 }
 
 Member memberOf(const klzh::Header& h) {
@@ -33,26 +28,9 @@ Member memberOf(const klzh::Header& h) {
     m.method = h.method;
     m.crc = h.crc;
     m.hasCrc = true;
-    if (h.hasUnixTime) {
-        m.time = localTimeOf(h.unixTime);
-    } else {
-        klzh::dosTimeFields(h.dosTime, m.time.year, m.time.month, m.time.day, m.time.hour,
-                            m.time.minute, m.time.second);
-    }
+    m.time = h.hasUnixTime ? localTimeOf(h.unixTime) : localTimeOfDos(h.dosTime);
     m.attributes = h.attribute;
     return m;
-}
-
-int openRecords(const std::string& archive, std::unique_ptr<File>& file,
-                std::unique_ptr<FileAccess>& access, LzhArchive& lzh, Report& report) {
-    if (int s = openArchive(archive, file, report)) return s;
-    access = std::make_unique<FileAccess>(*file);
-    std::string why;
-    if (int s = readLzhArchive(*access, lzh, why)) {
-        report.note(archive + ": " + why);
-        return s;
-    }
-    return kOk;
 }
 
 bool libarchiveReads(const std::string& method) {
@@ -67,18 +45,7 @@ int decodeMember(RandomAccess& source, const LzhRecord& r, const Sink& sink, Rep
         SegmentAccess one;
         one.add(source, r.start, r.end() - r.start);
         one.add(std::vector<uint8_t>{0});
-        LibReader reader(one);
-        int s = reader.open(Format::Lzh);
-        archive_entry* entry = nullptr;
-        if (s == kOk) {
-            s = reader.next(entry);
-            if (s == 1)
-                s = reader.readData(sink);
-            else if (s == 0)
-                s = kBrokenArchive;
-        }
-        if (s != kOk && s != kStopped) report.note(h.name + ": " + reader.error());
-        return s;
+        return readOnlyMember(one, Format::Lzh, h.name, sink, report);
     }
     if (klzh::dictionaryBits(h.method) > 0) {
         Cursor cursor(source, r.dataStart(), r.end());
@@ -205,10 +172,9 @@ int writeMember(const SourceFile& src, Output& out, Meter& meter, Report& report
 
 int list(const std::string& archive, std::vector<Member>& members, Progress& progress,
          Report& report) {
-    std::unique_ptr<File> file;
-    std::unique_ptr<FileAccess> access;
+    ExistingArchive existing;
     LzhArchive lzh;
-    if (int s = openRecords(archive, file, access, lzh, report)) return s;
+    if (int s = openIndexed(archive, existing, lzh, readLzhArchive, report)) return s;
     for (const LzhRecord& r : lzh.records) {
         if (r.header.isDirectory()) continue;
         if (!progress.onFile(r.header.name)) return kStopped;
@@ -218,34 +184,30 @@ int list(const std::string& archive, std::vector<Member>& members, Progress& pro
 }
 
 int extract(const Request& request, Progress& progress, Report& report) {
-    std::unique_ptr<File> file;
-    std::unique_ptr<FileAccess> access;
+    ExistingArchive existing;
     LzhArchive lzh;
-    if (int s = openRecords(request.archive, file, access, lzh, report)) return s;
+    if (int s = openIndexed(request.archive, existing, lzh, readLzhArchive, report)) return s;
     uint64_t total = 0;
     for (const LzhRecord& r : lzh.records)
         if (request.members.match(r.header.name) >= 0) total += r.header.originalSize;
     Extractor extractor(request, progress, report, total);
     for (const LzhRecord& r : lzh.records) {
-        std::string name = r.header.name;
-        if (r.header.isDirectory() && (name.empty() || name.back() != '/')) name += '/';
+        std::string name = r.header.isDirectory() ? asDirectoryName(r.header.name) : r.header.name;
         if (!extractor.selected(r.header.name) && !extractor.selected(name)) continue;
         int s = extractor.extract(
             name, unixTimeOfHeader(r.header), r.header.originalSize,
-            [&](const Sink& sink) { return decodeMember(*access, r, sink, report); });
+            [&](const Sink& sink) { return decodeMember(existing.access(), r, sink, report); });
         if (Extractor::fatal(s)) return s;
     }
     return extractor.finish();
 }
 
 int append(const Request& request, Progress& progress, Report& report) {
-    std::unique_ptr<File> file;
-    std::unique_ptr<FileAccess> access;
+    ExistingArchive existing;
     LzhArchive lzh;
-    FileInfo existing = fileInfo(request.archive);
-    if (existing.exists && existing.size > 0) {
-        if (int s = openRecords(request.archive, file, access, lzh, report)) return s;
-    }
+    FileInfo info = fileInfo(request.archive);
+    if (info.exists && info.size > 0)
+        if (int s = openIndexed(request.archive, existing, lzh, readLzhArchive, report)) return s;
     std::vector<SourceFile> sources;
     if (int s = collectSources(request, sources, report)) return s;
 
@@ -256,18 +218,13 @@ int append(const Request& request, Progress& progress, Report& report) {
         total += r.end() - r.start;
     Meter meter(progress, total);
     NewArchive out;
-    if (int s = out.create(request.archive)) {
-        report.note("cannot create a temporary file beside " + request.archive);
-        return s;
-    }
-    if (access) {
-        if (int s = copyBytes(*access, 0, lzh.firstHeader, out.out(), meter)) return s;
+    if (int s = out.create(request.archive, report)) return s;
+    if (existing.isOpen()) {
+        RandomAccess& source = existing.access();
+        if (int s = copyBytes(source, 0, lzh.firstHeader, out.out(), meter)) return s;
         for (const LzhRecord& r : lzh.records) {
-            bool replaced = std::any_of(sources.begin(), sources.end(), [&](const SourceFile& f) {
-                return sameMemberName(f.stored, r.header.name);
-            });
-            if (replaced) continue;
-            if (int s = copyBytes(*access, r.start, r.end() - r.start, out.out(), meter)) return s;
+            if (storedAs(sources, r.header.name)) continue; // replaced
+            if (int s = copyBytes(source, r.start, r.end() - r.start, out.out(), meter)) return s;
         }
     }
     for (const SourceFile& f : sources) {
@@ -276,59 +233,36 @@ int append(const Request& request, Progress& progress, Report& report) {
     }
     uint8_t end = 0;
     if (!out.out().write(&end, 1)) return kReadWriteError;
-    access.reset();
-    file.reset();
-    if (int s = out.commit()) return s;
-    meter.finish();
-    return kOk;
+    return replaceArchive(existing, out, meter);
 }
 
 int remove(const Request& request, Progress& progress, Report& report) {
-    std::unique_ptr<File> file;
-    std::unique_ptr<FileAccess> access;
+    ExistingArchive existing;
     LzhArchive lzh;
-    if (int s = openRecords(request.archive, file, access, lzh, report)) return s;
-    std::vector<bool> drop(lzh.records.size(), false);
-    std::vector<bool> used(request.members.patterns().size(), false);
+    if (int s = openIndexed(request.archive, existing, lzh, readLzhArchive, report)) return s;
+    std::vector<bool> drop;
+    auto nameOf = [](const LzhRecord& r) { return r.header.name; };
+    if (int s = selectForDeletion(request.members, lzh.records, nameOf, drop, report)) return s;
     uint64_t total = lzh.firstHeader;
-    for (size_t i = 0; i < lzh.records.size(); ++i) {
-        int which = request.members.match(lzh.records[i].header.name);
-        if (which >= 0) {
-            drop[i] = true;
-            if (!used.empty()) used[size_t(which)] = true;
-        } else {
-            total += lzh.records[i].end() - lzh.records[i].start;
-        }
-    }
-    for (size_t i = 0; i < used.size(); ++i)
-        if (!used[i]) {
-            report.note("no member matches " + request.members.patterns()[i]);
-            return kFileNotFound;
-        }
-    if (std::find(drop.begin(), drop.end(), true) == drop.end()) return kFileNotFound;
+    for (size_t i = 0; i < lzh.records.size(); ++i)
+        if (!drop[i]) total += lzh.records[i].end() - lzh.records[i].start;
 
     Meter meter(progress, total);
     NewArchive out;
-    if (int s = out.create(request.archive)) {
-        report.note("cannot create a temporary file beside " + request.archive);
-        return s;
-    }
-    if (int s = copyBytes(*access, 0, lzh.firstHeader, out.out(), meter)) return s;
+    if (int s = out.create(request.archive, report)) return s;
+    RandomAccess& source = existing.access();
+    if (int s = copyBytes(source, 0, lzh.firstHeader, out.out(), meter)) return s;
     for (size_t i = 0; i < lzh.records.size(); ++i) {
         const LzhRecord& r = lzh.records[i];
         if (drop[i]) {
             if (!meter.file(r.header.name)) return kStopped;
             continue;
         }
-        if (int s = copyBytes(*access, r.start, r.end() - r.start, out.out(), meter)) return s;
+        if (int s = copyBytes(source, r.start, r.end() - r.start, out.out(), meter)) return s;
     }
     uint8_t end = 0;
     if (!out.out().write(&end, 1)) return kReadWriteError;
-    access.reset();
-    file.reset();
-    if (int s = out.commit()) return s;
-    meter.finish();
-    return kOk;
+    return replaceArchive(existing, out, meter);
 }
 
 } // namespace packers::lzh

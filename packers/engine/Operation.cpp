@@ -1,5 +1,6 @@
 #include "Operation.h"
 
+#include "LzhHeader.h"
 #include "SafePath.h"
 
 #include <algorithm>
@@ -23,6 +24,21 @@ bool Meter::file(const std::string& name) {
     return progress_.onFile(name);
 }
 
+int ExistingArchive::open(const std::string& archive, Report& report) {
+    FileInfo info = fileInfo(archive);
+    if (!info.exists || info.isDirectory) {
+        report.note("archive not found: " + archive);
+        return kArchiveNotFound;
+    }
+    file_ = File::openRead(archive);
+    if (!file_) {
+        report.note("cannot open " + archive);
+        return kReadWriteError;
+    }
+    access_ = std::make_unique<FileAccess>(*file_);
+    return kOk;
+}
+
 std::unique_ptr<File> createSibling(const std::string& path, std::string& created) {
     for (int i = 0; i < 1000; ++i) {
         std::string candidate = path + ".~k" + std::to_string(i);
@@ -43,10 +59,19 @@ NewArchive::~NewArchive() {
     }
 }
 
-int NewArchive::create(const std::string& archive) {
+namespace {
+
+int temporaryFileError(const std::string& archive, Report& report) {
+    report.note("cannot create a temporary file beside " + archive);
+    return kTempFileError;
+}
+
+} // namespace
+
+int NewArchive::create(const std::string& archive, Report& report) {
     archive_ = archive;
     file_ = createSibling(archive, temp_);
-    if (!file_) return kTempFileError;
+    if (!file_) return temporaryFileError(archive, report);
     out_ = std::make_unique<Output>(*file_);
     return kOk;
 }
@@ -74,9 +99,27 @@ ScratchFile::~ScratchFile() {
     }
 }
 
-int ScratchFile::create(const std::string& archive) {
+int ScratchFile::create(const std::string& archive, Report& report) {
     file_ = createSibling(archive, path_);
-    return file_ ? kOk : kTempFileError;
+    return file_ ? kOk : temporaryFileError(archive, report);
+}
+
+int replaceArchive(ExistingArchive& existing, NewArchive& out, Meter& meter) {
+    existing.close();
+    if (int s = out.commit()) return s;
+    meter.finish();
+    return kOk;
+}
+
+std::string asDirectoryName(std::string name) {
+    if (name.empty() || name.back() != '/') name += '/';
+    return name;
+}
+
+LocalTime localTimeOfDos(uint32_t dosTime) {
+    LocalTime t;
+    kopra::lzh::dosTimeFields(dosTime, t.year, t.month, t.day, t.hour, t.minute, t.second);
+    return t;
 }
 
 Extractor::Extractor(const Request& request, Progress& progress, Report& report,
@@ -224,12 +267,15 @@ void addTree(const std::string& path, const std::string& stored, bool noPaths,
 bool sameMemberName(const std::string& a, const std::string& b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i] == '\\' ? '/' : a[i], y = b[i] == '\\' ? '/' : b[i];
-        if (x >= 'A' && x <= 'Z') x = char(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = char(y - 'A' + 'a');
+        char x = a[i] == '\\' ? '/' : lowerAscii(a[i]), y = b[i] == '\\' ? '/' : lowerAscii(b[i]);
         if (x != y) return false;
     }
     return true;
+}
+
+bool storedAs(const std::vector<SourceFile>& files, const std::string& name) {
+    return std::any_of(files.begin(), files.end(),
+                       [&](const SourceFile& f) { return sameMemberName(f.stored, name); });
 }
 
 int collectSources(const Request& request, std::vector<SourceFile>& files, Report& report) {
@@ -271,9 +317,7 @@ int collectSources(const Request& request, std::vector<SourceFile>& files, Repor
         size_t taken = 0;
         for (SourceFile& f : found) {
             if (f.stored.empty() || sameFile(f.path, request.archive)) continue;
-            bool duplicate = std::any_of(files.begin(), files.end(), [&](const SourceFile& g) {
-                return sameMemberName(g.stored, f.stored);
-            });
+            bool duplicate = storedAs(files, f.stored);
             ++taken;
             if (!duplicate) files.push_back(std::move(f));
         }

@@ -1,6 +1,7 @@
 #pragma once
-// Pieces every format's operations share: progress metering, the new archive written beside
-// the old one, member extraction into the destination, and the files an append takes.
+// Pieces every format's operations share: progress metering, the existing archive and the new
+// one written beside it, member extraction into the destination, the members a delete takes
+// out and the files an append takes.
 #include "Access.h"
 #include "Engine.h"
 
@@ -28,6 +29,39 @@ class Meter {
     int last_ = -1;
 };
 
+// An existing archive open for reading.
+class ExistingArchive {
+  public:
+    // 0; kArchiveNotFound when it does not exist, kReadWriteError when it cannot be read.
+    int open(const std::string& archive, Report& report);
+    bool isOpen() const { return access_ != nullptr; }
+    RandomAccess& access() { return *access_; }
+    // Windows cannot put a new archive in place of one that is still open.
+    void close() {
+        access_.reset();
+        file_.reset();
+    }
+
+  private:
+    std::unique_ptr<File> file_;
+    std::unique_ptr<FileAccess> access_;
+};
+
+// Opens an existing archive and reads what the format needs to know of it first (the ZIP
+// central directory, the LZH records, where TAR members end) with read(access, index, why);
+// a failure is noted with the archive's name.
+template <typename Index>
+int openIndexed(const std::string& archive, ExistingArchive& existing, Index& index,
+                int (*read)(RandomAccess& source, Index& index, std::string& why), Report& report) {
+    if (int s = existing.open(archive, report)) return s;
+    std::string why;
+    if (int s = read(existing.access(), index, why)) {
+        report.note(archive + ": " + why);
+        return s;
+    }
+    return kOk;
+}
+
 // A name beside `path` that no file has yet, made by creating it (exclusively).
 std::unique_ptr<File> createSibling(const std::string& path, std::string& created);
 
@@ -36,7 +70,7 @@ std::unique_ptr<File> createSibling(const std::string& path, std::string& create
 class NewArchive {
   public:
     ~NewArchive();
-    int create(const std::string& archive); // 0 or kTempFileError
+    int create(const std::string& archive, Report& report); // 0 or kTempFileError (noted)
     Output& out() { return *out_; }
     File& file() { return *file_; }
     int commit(); // 0, kReadWriteError (data lost on close) or kTempFileError (not moved)
@@ -52,7 +86,7 @@ class NewArchive {
 class ScratchFile {
   public:
     ~ScratchFile();
-    int create(const std::string& archive);
+    int create(const std::string& archive, Report& report); // 0 or kTempFileError (noted)
     File& file() { return *file_; }
     const std::string& path() const { return path_; }
 
@@ -60,6 +94,9 @@ class ScratchFile {
     std::string path_;
     std::unique_ptr<File> file_;
 };
+
+// Closes the existing archive, puts the new one in its place and reports the run complete.
+int replaceArchive(ExistingArchive& existing, NewArchive& out, Meter& meter);
 
 // Hands decoded member bytes on; answers false to stop (write error or the caller's stop).
 using Sink = std::function<bool(const uint8_t* data, size_t n)>;
@@ -94,6 +131,37 @@ class Extractor {
     int status_ = 0;
 };
 
+// Directory members are extracted under a name that ends in '/'.
+std::string asDirectoryName(std::string name);
+
+// The members of `entries` a delete request takes out (drop[i] for entries[i]): those any
+// pattern matches. kFileNotFound when a pattern matches no member (noted) or nothing is taken.
+template <typename Entries, typename NameOf>
+int selectForDeletion(const MemberSpec& members, const Entries& entries, NameOf nameOf,
+                      std::vector<bool>& drop, Report& report) {
+    drop.assign(entries.size(), false);
+    std::vector<bool> used(members.patterns().size(), false);
+    bool any = false;
+    size_t i = 0;
+    for (const auto& entry : entries) {
+        int which = members.match(nameOf(entry));
+        if (which >= 0) {
+            drop[i] = any = true;
+            if (!used.empty()) used[size_t(which)] = true;
+        }
+        ++i;
+    }
+    for (size_t p = 0; p < used.size(); ++p)
+        if (!used[p]) {
+            report.note("no member matches " + members.patterns()[p]);
+            return kFileNotFound;
+        }
+    return any ? kOk : kFileNotFound;
+}
+
+// The local time of an MS-DOS date and time, as ZIP and LZH headers keep them.
+LocalTime localTimeOfDos(uint32_t dosTime);
+
 struct SourceFile {
     std::string path;   // as the file system takes it
     std::string stored; // member name, '/' separators
@@ -109,6 +177,8 @@ int collectSources(const Request& request, std::vector<SourceFile>& files, Repor
 
 // Case-insensitive equality of member names ('\' and '/' alike).
 bool sameMemberName(const std::string& a, const std::string& b);
+// Whether one of the files is stored under this member name (sameMemberName).
+bool storedAs(const std::vector<SourceFile>& files, const std::string& name);
 
 // Copies n bytes from src at pos to out, counting them on the meter.
 int copyBytes(RandomAccess& src, uint64_t pos, uint64_t n, Output& out, Meter& meter);

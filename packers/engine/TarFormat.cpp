@@ -13,22 +13,11 @@ namespace {
 
 constexpr size_t kBlock = 512;
 
-bool isRegularFile(archive_entry* e) {
-    return archive_entry_filetype(e) == AE_IFREG && archive_entry_hardlink(e) == nullptr;
-}
-
 Member memberOf(archive_entry* e) {
-    Member m;
-    const char* name = archive_entry_pathname(e);
-    m.name = name ? name : "";
-    m.size = archive_entry_size_is_set(e) ? uint64_t(archive_entry_size(e)) : 0;
-    m.packed = m.size;
+    Member m = memberOfEntry(e);
     m.method = "stored";
-    m.time = localTimeOf(archive_entry_mtime(e));
-    m.mode = archive_entry_mode(e);
     m.uid = archive_entry_uid(e);
     m.gid = archive_entry_gid(e);
-    m.attributes = (m.mode & 0200) ? 0x20 : 0x21;
     return m;
 }
 
@@ -114,65 +103,22 @@ int endOfMembers(RandomAccess& source, uint64_t& end, std::string& why) {
 
 int list(const std::string& archive, std::vector<Member>& members, Progress& progress,
          Report& report) {
-    std::unique_ptr<File> file;
-    if (int s = openArchive(archive, file, report)) return s;
-    FileAccess access(*file);
-    LibReader reader(access);
-    int s = reader.open(Format::Tar);
-    archive_entry* e = nullptr;
-    while (s == kOk && (s = reader.next(e)) == 1) {
-        s = kOk;
-        if (!isRegularFile(e)) continue;
-        members.push_back(memberOf(e));
-        if (!progress.onFile(members.back().name)) return kStopped;
-    }
-    if (s != kOk) report.note(archive + ": " + reader.error());
-    return s;
+    auto describe = [](LibReader&, archive_entry* e, Member& m) {
+        m = memberOf(e);
+        return int(kOk);
+    };
+    return listSequentially(Format::Tar, archive, members, progress, report, describe);
 }
 
 int extract(const Request& request, Progress& progress, Report& report) {
-    std::unique_ptr<File> file;
-    if (int s = openArchive(request.archive, file, report)) return s;
-    FileAccess access(*file);
-    // A TAR archive is read once, front to back, so the total is the archive's size.
-    Extractor extractor(request, progress, report, access.size());
-    LibReader reader(access);
-    int s = reader.open(Format::Tar);
-    archive_entry* e = nullptr;
-    while (s == kOk && (s = reader.next(e)) == 1) {
-        s = kOk;
-        Member m = memberOf(e);
-        bool directory = archive_entry_filetype(e) == AE_IFDIR;
-        if (directory && (m.name.empty() || m.name.back() != '/')) m.name += '/';
-        if (!extractor.selected(m.name)) continue;
-        if (!isRegularFile(e) && !directory) {
-            report.note("not a regular file, skipped: " + m.name);
-            continue;
-        }
-        int r = extractor.extract(m.name, archive_entry_mtime(e), 0,
-                                  [&](const Sink& sink) { return reader.readData(sink); });
-        if (Extractor::fatal(r) || r == kBrokenArchive) return r;
-    }
-    if (s != kOk) {
-        report.note(request.archive + ": " + reader.error());
-        return s;
-    }
-    return extractor.finish();
+    return extractSequentially(Format::Tar, request, progress, report, true);
 }
 
 int append(const Request& request, Progress& progress, Report& report) {
-    std::unique_ptr<File> file;
-    std::unique_ptr<FileAccess> access;
+    ExistingArchive existing;
     uint64_t end = 0;
-    if (!request.fresh && fileInfo(request.archive).exists) {
-        if (int s = openArchive(request.archive, file, report)) return s;
-        access = std::make_unique<FileAccess>(*file);
-        std::string why;
-        if (int s = endOfMembers(*access, end, why)) {
-            report.note(request.archive + ": " + why);
-            return s;
-        }
-    }
+    if (!request.fresh && fileInfo(request.archive).exists)
+        if (int s = openIndexed(request.archive, existing, end, endOfMembers, report)) return s;
     std::vector<SourceFile> sources;
     if (int s = collectSources(request, sources, report)) return s;
     uint64_t total = end;
@@ -180,26 +126,11 @@ int append(const Request& request, Progress& progress, Report& report) {
         total += f.info.size;
     Meter meter(progress, total);
     NewArchive out;
-    if (int s = out.create(request.archive)) {
-        report.note("cannot create a temporary file beside " + request.archive);
-        return s;
-    }
-    if (access)
-        if (int s = copyBytes(*access, 0, end, out.out(), meter)) return s;
-    {
-        LibWriter writer;
-        if (int s = writer.open(Format::Tar, out.out())) return s;
-        for (const SourceFile& f : sources) {
-            if (!meter.file(f.stored)) return kStopped;
-            if (int s = writer.add(f, meter, report)) return s;
-        }
-        if (int s = writer.close()) return s;
-    }
-    access.reset();
-    file.reset();
-    if (int s = out.commit()) return s;
-    meter.finish();
-    return kOk;
+    if (int s = out.create(request.archive, report)) return s;
+    if (existing.isOpen())
+        if (int s = copyBytes(existing.access(), 0, end, out.out(), meter)) return s;
+    if (int s = writeMembers(Format::Tar, out.out(), sources, meter, report)) return s;
+    return replaceArchive(existing, out, meter);
 }
 
 } // namespace packers::tar

@@ -2,12 +2,7 @@
 // libarchive, append with libarchive's deflate writer, delete by copying records unchanged.
 #include "Formats.h"
 #include "LibArchive.h"
-#include "LzhHeader.h"
 #include "ZipDirectory.h"
-
-#include <archive_entry.h>
-
-#include <algorithm>
 
 namespace packers::zip {
 
@@ -55,8 +50,7 @@ Member memberOf(const ZipEntry& e) {
     m.method = methodName(e.method);
     m.crc = e.crc;
     m.hasCrc = true;
-    kopra::lzh::dosTimeFields(e.dosTime, m.time.year, m.time.month, m.time.day, m.time.hour,
-                              m.time.minute, m.time.second);
+    m.time = localTimeOfDos(e.dosTime);
     uint8_t host = uint8_t(e.versionMadeBy >> 8);
     if (host == 3) { // Unix: permissions in the high half
         m.mode = e.externalAttributes >> 16;
@@ -68,24 +62,6 @@ Member memberOf(const ZipEntry& e) {
     return m;
 }
 
-int64_t unixTimeOfEntry(const ZipEntry& e) {
-    LocalTime t;
-    kopra::lzh::dosTimeFields(e.dosTime, t.year, t.month, t.day, t.hour, t.minute, t.second);
-    return unixTimeOf(t);
-}
-
-int openDirectory(const std::string& archive, std::unique_ptr<File>& file,
-                  std::unique_ptr<FileAccess>& access, ZipDirectory& dir, Report& report) {
-    if (int s = openArchive(archive, file, report)) return s;
-    access = std::make_unique<FileAccess>(*file);
-    std::string why;
-    if (int s = readZipDirectory(*access, dir, why)) {
-        report.note(archive + ": " + why);
-        return s;
-    }
-    return kOk;
-}
-
 int decodeMember(RandomAccess& source, const ZipDirectory& dir, const ZipEntry& e, const Sink& sink,
                  Report& report) {
     SegmentAccess one;
@@ -94,18 +70,7 @@ int decodeMember(RandomAccess& source, const ZipDirectory& dir, const ZipEntry& 
         report.note(why);
         return source.failed() ? kReadWriteError : kBrokenArchive;
     }
-    LibReader reader(one);
-    int s = reader.open(Format::Zip);
-    archive_entry* entry = nullptr;
-    if (s == kOk) {
-        s = reader.next(entry);
-        if (s == 1)
-            s = reader.readData(sink);
-        else if (s == 0)
-            s = kBrokenArchive;
-    }
-    if (s != kOk && s != kStopped) report.note(e.name + ": " + reader.error());
-    return s;
+    return readOnlyMember(one, Format::Zip, e.name, sink, report);
 }
 
 // Copies the local records of the entries for which keep() holds into the new archive.
@@ -134,10 +99,9 @@ int copyEntries(RandomAccess& source, const ZipDirectory& dir, Keep keep, Output
 
 int list(const std::string& archive, std::vector<Member>& members, Progress& progress,
          Report& report) {
-    std::unique_ptr<File> file;
-    std::unique_ptr<FileAccess> access;
+    ExistingArchive existing;
     ZipDirectory dir;
-    if (int s = openDirectory(archive, file, access, dir, report)) return s;
+    if (int s = openIndexed(archive, existing, dir, readZipDirectory, report)) return s;
     members.reserve(dir.entries.size());
     for (const ZipEntry& e : dir.entries) {
         if (e.isDirectory()) continue;
@@ -148,20 +112,19 @@ int list(const std::string& archive, std::vector<Member>& members, Progress& pro
 }
 
 int extract(const Request& request, Progress& progress, Report& report) {
-    std::unique_ptr<File> file;
-    std::unique_ptr<FileAccess> access;
+    ExistingArchive existing;
     ZipDirectory dir;
-    if (int s = openDirectory(request.archive, file, access, dir, report)) return s;
+    if (int s = openIndexed(request.archive, existing, dir, readZipDirectory, report)) return s;
     uint64_t total = 0;
     for (const ZipEntry& e : dir.entries)
         if (request.members.match(e.name) >= 0) total += e.size;
     Extractor extractor(request, progress, report, total);
     for (const ZipEntry& e : dir.entries) {
         if (!extractor.selected(e.name)) continue;
-        std::string name = e.name;
-        if (e.isDirectory() && (name.empty() || name.back() != '/')) name += '/';
-        int s = extractor.extract(name, unixTimeOfEntry(e), e.size, [&](const Sink& sink) {
-            return decodeMember(*access, dir, e, sink, report);
+        std::string name = e.isDirectory() ? asDirectoryName(e.name) : e.name;
+        int64_t mtime = unixTimeOf(localTimeOfDos(e.dosTime));
+        int s = extractor.extract(name, mtime, e.size, [&](const Sink& sink) {
+            return decodeMember(existing.access(), dir, e, sink, report);
         });
         if (Extractor::fatal(s)) return s;
     }
@@ -169,16 +132,15 @@ int extract(const Request& request, Progress& progress, Report& report) {
 }
 
 int append(const Request& request, Progress& progress, Report& report) {
-    std::unique_ptr<File> file;
-    std::unique_ptr<FileAccess> access;
+    ExistingArchive existing;
     ZipDirectory old;
-    FileInfo existing = fileInfo(request.archive);
-    if (existing.exists && existing.size > 0)
-        if (int s = openDirectory(request.archive, file, access, old, report)) return s;
+    FileInfo info = fileInfo(request.archive);
+    if (info.exists && info.size > 0)
+        if (int s = openIndexed(request.archive, existing, old, readZipDirectory, report)) return s;
     std::vector<SourceFile> sources;
     if (int s = collectSources(request, sources, report)) return s;
 
-    uint64_t total = existing.size;
+    uint64_t total = info.size;
     for (const SourceFile& f : sources)
         total += 2 * f.info.size; // packed once, then copied into place
     Meter meter(progress, total);
@@ -187,19 +149,11 @@ int append(const Request& request, Progress& progress, Report& report) {
     // after the old ones, so old members keep their bytes exactly.
     ScratchFile scratch;
     NewArchive out;
-    if (scratch.create(request.archive) || out.create(request.archive)) {
-        report.note("cannot create a temporary file beside " + request.archive);
-        return kTempFileError;
-    }
+    if (int s = scratch.create(request.archive, report)) return s;
+    if (int s = out.create(request.archive, report)) return s;
     {
         Output scratchOut(scratch.file());
-        LibWriter writer;
-        if (int s = writer.open(Format::Zip, scratchOut)) return s;
-        for (const SourceFile& f : sources) {
-            if (!meter.file(f.stored)) return kStopped;
-            if (int s = writer.add(f, meter, report)) return s;
-        }
-        if (int s = writer.close()) return s;
+        if (int s = writeMembers(Format::Zip, scratchOut, sources, meter, report)) return s;
         if (!scratchOut.flush()) return kReadWriteError;
     }
     FileAccess packedAccess(scratch.file());
@@ -211,69 +165,43 @@ int append(const Request& request, Progress& progress, Report& report) {
     }
 
     ZipAssembler assembler;
-    if (access) {
-        if (int s = copyBytes(*access, 0, old.prefix, out.out(), meter)) return s;
-        auto keep = [&](const ZipEntry& e) {
-            return std::none_of(sources.begin(), sources.end(), [&](const SourceFile& f) {
-                return sameMemberName(f.stored, e.name);
-            });
-        };
-        if (int s = copyEntries(*access, old, keep, out.out(), assembler, meter, report)) return s;
+    if (existing.isOpen()) {
+        RandomAccess& source = existing.access();
+        if (int s = copyBytes(source, 0, old.prefix, out.out(), meter)) return s;
+        auto keep = [&](const ZipEntry& e) { return !storedAs(sources, e.name); };
+        if (int s = copyEntries(source, old, keep, out.out(), assembler, meter, report)) return s;
     }
     auto all = [](const ZipEntry&) { return true; };
     if (int s = copyEntries(packedAccess, added, all, out.out(), assembler, meter, report))
         return s;
     if (!assembler.finish(out.out(), old.comment)) return kReadWriteError;
-    access.reset();
-    file.reset();
-    if (int s = out.commit()) return s;
-    meter.finish();
-    return kOk;
+    return replaceArchive(existing, out, meter);
 }
 
 int remove(const Request& request, Progress& progress, Report& report) {
-    std::unique_ptr<File> file;
-    std::unique_ptr<FileAccess> access;
+    ExistingArchive existing;
     ZipDirectory dir;
-    if (int s = openDirectory(request.archive, file, access, dir, report)) return s;
-    std::vector<bool> used(request.members.patterns().size(), false);
-    bool any = false;
+    if (int s = openIndexed(request.archive, existing, dir, readZipDirectory, report)) return s;
+    std::vector<bool> drop;
+    auto nameOf = [](const ZipEntry& e) { return e.name; };
+    if (int s = selectForDeletion(request.members, dir.entries, nameOf, drop, report)) return s;
     uint64_t total = 0;
-    for (const ZipEntry& e : dir.entries) {
-        int which = request.members.match(e.name);
-        if (which >= 0) {
-            any = true;
-            if (!used.empty()) used[size_t(which)] = true;
-        } else {
-            total += e.packed;
-        }
-    }
-    for (size_t i = 0; i < used.size(); ++i)
-        if (!used[i]) {
-            report.note("no member matches " + request.members.patterns()[i]);
-            return kFileNotFound;
-        }
-    if (!any) return kFileNotFound;
+    for (size_t i = 0; i < dir.entries.size(); ++i)
+        if (!drop[i]) total += dir.entries[i].packed;
 
     Meter meter(progress, total);
     NewArchive out;
-    if (int s = out.create(request.archive)) {
-        report.note("cannot create a temporary file beside " + request.archive);
-        return s;
-    }
+    if (int s = out.create(request.archive, report)) return s;
+    RandomAccess& source = existing.access();
     // A self-extractor's program stays in front.
-    if (int s = copyBytes(*access, 0, dir.prefix, out.out(), meter)) return s;
-    for (const ZipEntry& e : dir.entries)
-        if (request.members.match(e.name) >= 0 && !meter.file(e.name)) return kStopped;
+    if (int s = copyBytes(source, 0, dir.prefix, out.out(), meter)) return s;
+    for (size_t i = 0; i < dir.entries.size(); ++i)
+        if (drop[i] && !meter.file(dir.entries[i].name)) return kStopped;
     ZipAssembler assembler;
     auto keep = [&](const ZipEntry& e) { return request.members.match(e.name) < 0; };
-    if (int s = copyEntries(*access, dir, keep, out.out(), assembler, meter, report)) return s;
+    if (int s = copyEntries(source, dir, keep, out.out(), assembler, meter, report)) return s;
     if (!assembler.finish(out.out(), dir.comment)) return kReadWriteError;
-    access.reset();
-    file.reset();
-    if (int s = out.commit()) return s;
-    meter.finish();
-    return kOk;
+    return replaceArchive(existing, out, meter);
 }
 
 } // namespace packers::zip
