@@ -236,19 +236,9 @@ int readPcx(kopra::ByteSource& file, Dib& shape, const PixelMemory& memory, Prog
 }
 
 int readPcx(kopra::ByteSource& file, Dib& out, Progress& progress, uint64_t maxBytes) {
-    std::vector<uint8_t> pixels;
-    Dib shape;
-    int err = readPcx(
-        file, shape,
-        [&](const Dib& s) {
-            pixels.assign(s.header.sizeImage, 0);
-            return pixels.data();
-        },
-        progress, maxBytes);
-    if (err) return err;
-    out = std::move(shape);
-    out.pixels = std::move(pixels);
-    return 0;
+    return readWholeDib(out, [&](Dib& shape, const PixelMemory& memory) {
+        return readPcx(file, shape, memory, progress, maxBytes);
+    });
 }
 
 } // namespace mrd
