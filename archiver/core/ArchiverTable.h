@@ -1,8 +1,8 @@
 #pragma once
 // The archiver table: which support library or DOS archiver program carries out an operation
 // on an archive type, with which switches, and which listing parser reads a DOS program's
-// output. Also the pieces of a run that need no platform: the row choice, the member
-// specification's tokens, the command lines and the text of KAGetExtensionString.
+// output. Also the pieces of a run that need no platform: the row choice, the tokens
+// of the member names, the command lines and the text of KAGetExtensionString.
 #include <cstdint>
 #include <functional>
 #include <optional>

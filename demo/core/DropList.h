@@ -13,8 +13,8 @@ class DropList {
     static constexpr std::size_t kBlockSize = 65535;
     static constexpr std::size_t kMaxName = 120;
 
-    // Adds one dropped file. A name holding a blank or ";" (where the library splits the
-    // specification) goes in double quotes, which the library keeps together. A name is left
+    // Adds one dropped file. A name holding a blank or ";" (where the library splits its
+    // list of member names) goes in double quotes, which the library keeps together. A name is left
     // out rather than cut: one longer than kMaxName, and one that no longer fits the block.
     // Returns whether it was added.
     bool add(std::string_view name);
