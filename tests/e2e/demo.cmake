@@ -3,7 +3,8 @@
 # pages that demo_gui_tests printed.
 if(TARGET quillet AND TARGET demo_sample)
   kopra_test(demo_gui_tests demo_gui_test.cpp LABELS gui)
-  target_include_directories(demo_gui_tests PRIVATE "${CMAKE_SOURCE_DIR}/archiver/include")
+  target_include_directories(demo_gui_tests PRIVATE "${CMAKE_SOURCE_DIR}/archiver/include"
+                             "${CMAKE_SOURCE_DIR}/tests/win32")
   target_compile_definitions(demo_gui_tests PRIVATE
     DEMO_SAMPLE="${CMAKE_BINARY_DIR}/samples/SAMPLE.ZIP"
     DEMO_SCREENSHOTS="${KOPRA_SCREENSHOTS}")

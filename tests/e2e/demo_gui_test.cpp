@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "WindowCapture.h"
 #include "kopra32.h"
 
 namespace {
@@ -220,29 +221,7 @@ class Browser {
     bool screenshot(const std::string& path) const {
         SetForegroundWindow(window_);
         idle();
-        RECT rc;
-        GetWindowRect(window_, &rc);
-        int w = rc.right - rc.left, h = rc.bottom - rc.top;
-        HDC screen = GetDC(nullptr), memory = CreateCompatibleDC(screen);
-        HBITMAP bitmap = CreateCompatibleBitmap(screen, w, h);
-        HGDIOBJ old = SelectObject(memory, bitmap);
-        BitBlt(memory, 0, 0, w, h, screen, rc.left, rc.top, SRCCOPY);
-        SelectObject(memory, old);
-        BITMAPINFOHEADER bi = {sizeof bi, w, h, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
-        std::vector<char> bits(static_cast<size_t>((w * 3 + 3) & ~3) * h);
-        GetDIBits(memory, bitmap, 0, h, bits.data(), reinterpret_cast<BITMAPINFO*>(&bi),
-                  DIB_RGB_COLORS);
-        DeleteObject(bitmap);
-        DeleteDC(memory);
-        ReleaseDC(nullptr, screen);
-        BITMAPFILEHEADER bf = {0x4D42, DWORD(sizeof bf + sizeof bi + bits.size()), 0, 0,
-                               DWORD(sizeof bf + sizeof bi)};
-        FILE* f = std::fopen(path.c_str(), "wb");
-        if (!f) return false;
-        std::fwrite(&bf, sizeof bf, 1, f);
-        std::fwrite(&bi, sizeof bi, 1, f);
-        std::fwrite(bits.data(), 1, bits.size(), f);
-        return std::fclose(f) == 0;
+        return saveCapture(capture(window_, CaptureArea::Screen), path);
     }
 
   private:

@@ -3,7 +3,8 @@
 #include <windows.h>
 
 #include <cstdio>
-#include <vector>
+
+#include "WindowCapture.h"
 
 static LRESULT CALLBACK smokeProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_PAINT) {
@@ -22,32 +23,6 @@ static LRESULT CALLBACK smokeProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
         return 0;
     }
     return DefWindowProcA(wnd, msg, wp, lp);
-}
-
-static bool saveBmp(HWND wnd, const char* path) {
-    RECT rc;
-    GetWindowRect(wnd, &rc);
-    int w = rc.right - rc.left, h = rc.bottom - rc.top;
-    HDC wdc = GetWindowDC(wnd), mem = CreateCompatibleDC(wdc);
-    HBITMAP bmp = CreateCompatibleBitmap(wdc, w, h);
-    HGDIOBJ old = SelectObject(mem, bmp);
-    BitBlt(mem, 0, 0, w, h, wdc, 0, 0, SRCCOPY);
-    SelectObject(mem, old);
-    BITMAPINFOHEADER bi = {sizeof bi, w, h, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
-    DWORD rowBytes = ((w * 3) + 3) & ~3u;
-    std::vector<char> bits(rowBytes * h);
-    GetDIBits(mem, bmp, 0, h, bits.data(), (BITMAPINFO*)&bi, DIB_RGB_COLORS);
-    DeleteObject(bmp);
-    DeleteDC(mem);
-    ReleaseDC(wnd, wdc);
-    BITMAPFILEHEADER bf = {0x4D42, DWORD(sizeof bf + sizeof bi + bits.size()), 0, 0,
-                           DWORD(sizeof bf + sizeof bi)};
-    FILE* f = std::fopen(path, "wb");
-    if (!f) return false;
-    std::fwrite(&bf, sizeof bf, 1, f);
-    std::fwrite(&bi, sizeof bi, 1, f);
-    std::fwrite(bits.data(), 1, bits.size(), f);
-    return std::fclose(f) == 0;
 }
 
 int main(int argc, char** argv) {
@@ -71,7 +46,7 @@ int main(int argc, char** argv) {
     GetClientRect(wnd, &client);
     bool framed = window.right - window.left > client.right && window.bottom - window.top > client.bottom;
     bool visible = IsWindowVisible(wnd);
-    bool saved = argc > 1 && saveBmp(wnd, argv[1]);
+    bool saved = argc > 1 && saveCapture(capture(wnd), argv[1]);
     std::printf("visible %d framed %d saved %d\n", visible, framed, saved);
     std::fflush(stdout);
     DestroyWindow(wnd);

@@ -2,61 +2,10 @@
 // the screen and saved for a person to look at.
 #include "demo_window.h"
 
-#include <cstdio>
-
 #include "ListingLine.h"
+#include "WindowCapture.h"
 
 using namespace demo_test;
-
-namespace {
-
-// The window as drawn, with the pixels of its top-left corner at (0, 0).
-class Capture {
-  public:
-    explicit Capture(HWND window) {
-        RECT rc;
-        GetWindowRect(window, &rc);
-        width = rc.right - rc.left;
-        height = rc.bottom - rc.top;
-        HDC screen = GetWindowDC(window);
-        dc_ = CreateCompatibleDC(screen);
-        bitmap_ = CreateCompatibleBitmap(screen, width, height);
-        old_ = SelectObject(dc_, bitmap_);
-        BitBlt(dc_, 0, 0, width, height, screen, 0, 0, SRCCOPY);
-        ReleaseDC(window, screen);
-    }
-    ~Capture() {
-        SelectObject(dc_, old_);
-        DeleteObject(bitmap_);
-        DeleteDC(dc_);
-    }
-    COLORREF at(int x, int y) const { return GetPixel(dc_, x, y); }
-    bool saveBmp(const std::string& path) const {
-        BITMAPINFOHEADER bi = {sizeof bi, width, height, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
-        DWORD rowBytes = ((width * 3) + 3) & ~3u;
-        std::vector<char> bits(rowBytes * height);
-        SelectObject(dc_, old_);
-        GetDIBits(dc_, bitmap_, 0, height, bits.data(), reinterpret_cast<BITMAPINFO*>(&bi),
-                  DIB_RGB_COLORS);
-        SelectObject(dc_, bitmap_);
-        BITMAPFILEHEADER bf = {0x4D42, DWORD(sizeof bf + sizeof bi + bits.size()), 0, 0,
-                               DWORD(sizeof bf + sizeof bi)};
-        FILE* f = std::fopen(path.c_str(), "wb");
-        if (!f) return false;
-        std::fwrite(&bf, sizeof bf, 1, f);
-        std::fwrite(&bi, sizeof bi, 1, f);
-        std::fwrite(bits.data(), 1, bits.size(), f);
-        return std::fclose(f) == 0;
-    }
-    int width = 0, height = 0;
-
-  private:
-    HDC dc_;
-    HBITMAP bitmap_;
-    HGDIOBJ old_;
-};
-
-} // namespace
 
 TEST_F(DemoWindow, RowsShowTheirPictureAndColumns) {
     fake_.listing = "PHOTO.BMP\t4000\t1000\t75%\t03-02-95\t12:00\t\n"
@@ -73,9 +22,9 @@ TEST_F(DemoWindow, RowsShowTheirPictureAndColumns) {
     ClientToScreen(list(), &origin);
     RECT frame;
     GetWindowRect(window_, &frame);
-    Capture shot(window_);
+    const Capture shot = capture(window_);
     std::string saved = std::string(KOPRA_SCREENSHOTS) + "/demo-window-rows.bmp";
-    EXPECT_TRUE(shot.saveBmp(saved)) << saved;
+    EXPECT_TRUE(saveCapture(shot, saved)) << saved;
 
     HDC strip = CreateCompatibleDC(nullptr);
     HGDIOBJ old = SelectObject(strip, pictures_);
@@ -87,22 +36,22 @@ TEST_F(DemoWindow, RowsShowTheirPictureAndColumns) {
         int left = origin.x - frame.left, top = origin.y - frame.top + row * itemHeight;
         if (expected[row] == quillet::Picture::None) {
             // Nothing drawn over the list box's background there.
-            EXPECT_EQ(shot.at(left + 3, top + 3), GetSysColor(COLOR_WINDOW));
+            EXPECT_EQ(shot.colour(left + 3, top + 3), GetSysColor(COLOR_WINDOW));
             continue;
         }
         int k = static_cast<int>(expected[row]);
         int differing = 0;
         for (int y = 0; y < quillet::kPictureHeight; ++y)
             for (int x = 0; x < quillet::kPictureWidth; ++x)
-                differing += shot.at(left + x, top + y) != GetPixel(strip, k * 12 + x, y);
+                differing += shot.colour(left + x, top + y) != GetPixel(strip, k * 12 + x, y);
         EXPECT_EQ(differing, 0) << "row " << row;
     }
     // The selected row is in caption colours, the others on the window background.
     const quillet::WindowData& data = *quillet::windowData(window_);
     int nameLeft = origin.x - frame.left + data.x[0] + 1;
-    EXPECT_EQ(shot.at(nameLeft, origin.y - frame.top + itemHeight + 1),
+    EXPECT_EQ(shot.colour(nameLeft, origin.y - frame.top + itemHeight + 1),
               GetSysColor(COLOR_ACTIVECAPTION));
-    EXPECT_EQ(shot.at(nameLeft, origin.y - frame.top + 1), GetSysColor(COLOR_WINDOW));
+    EXPECT_EQ(shot.colour(nameLeft, origin.y - frame.top + 1), GetSysColor(COLOR_WINDOW));
     SelectObject(strip, old);
     DeleteDC(strip);
 }

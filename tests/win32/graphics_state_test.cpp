@@ -296,7 +296,7 @@ TEST_F(ProgressBarTest, QuarterFilledAtFiftyOfTwoHundred) {
     ReleaseDC(bar, dc);
     mrd::ProgressLayout l = mrd::layoutProgress(200, 100, x.cy, x.cx, false, 25);
 
-    Capture c = capture(bar, true);
+    Capture c = capture(bar, CaptureArea::Client);
     const uint32_t frame = rgbOf(GetSysColor(COLOR_WINDOWFRAME));
     const uint32_t face = rgbOf(GetSysColor(COLOR_BTNFACE));
     const uint32_t light = rgbOf(GetSysColor(COLOR_WINDOW));
@@ -323,7 +323,7 @@ TEST_F(ProgressBarTest, SunkenBorderOnAColouredBackground) {
     brush_ = CreateSolidBrush(RGB(200, 0, 0));
     HWND bar = makeBar("Titel", 200, 100);
     pumpMessages();
-    Capture c = capture(bar, true);
+    Capture c = capture(bar, CaptureArea::Client);
     EXPECT_EQ(c.at(1, 50), rgbOf(GetSysColor(COLOR_BTNSHADOW))) << "sunken bevel, left edge";
     EXPECT_EQ(c.at(5, 50), 0xC80000u);
     DestroyWindow(bar);
