@@ -35,6 +35,10 @@ int listArchive(Format format, const std::string& archive, std::vector<Member>& 
             return lzh::list(archive, members, progress, report);
         case Format::Rar:
             return rar::list(archive, members, progress, report);
+        case Format::Arc:
+            return arc::list(archive, members, progress, report);
+        case Format::Zoo:
+            return zoo::list(archive, members, progress, report);
         }
         return kBrokenArchive;
     });
@@ -51,6 +55,10 @@ int extractArchive(Format format, const Request& request, Progress& progress, Re
             return lzh::extract(request, progress, report);
         case Format::Rar:
             return rar::extract(request, progress, report);
+        case Format::Arc:
+            return arc::extract(request, progress, report);
+        case Format::Zoo:
+            return zoo::extract(request, progress, report);
         }
         return kBrokenArchive;
     });
@@ -65,6 +73,10 @@ int appendToArchive(Format format, const Request& request, Progress& progress, R
             return tar::append(request, progress, report);
         case Format::Lzh:
             return lzh::append(request, progress, report);
+        case Format::Arc:
+            return arc::append(request, progress, report);
+        case Format::Zoo:
+            return zoo::append(request, progress, report);
         case Format::Rar:
             break;
         }
@@ -80,6 +92,10 @@ int deleteFromArchive(Format format, const Request& request, Progress& progress,
             return zip::remove(request, progress, report);
         case Format::Lzh:
             return lzh::remove(request, progress, report);
+        case Format::Arc:
+            return arc::remove(request, progress, report);
+        case Format::Zoo:
+            return zoo::remove(request, progress, report);
         case Format::Tar:
         case Format::Rar:
             break;

@@ -1,5 +1,6 @@
 #pragma once
-// The packers' engine: list, extract, append and delete for ZIP, TAR, LZH and RAR archives,
+// The packers' engine: list, extract, append and delete for ZIP, TAR, LZH, RAR, ARC and ZOO
+// archives,
 // shared by the console programs and the support libraries.
 #include "FileIo.h"
 #include "MemberSpec.h"
@@ -23,7 +24,7 @@ enum Status : int {
     kOutOfMemory = 2054,
 };
 
-enum class Format { Zip, Tar, Lzh, Rar };
+enum class Format { Zip, Tar, Lzh, Rar, Arc, Zoo };
 
 struct Member {
     std::string name;    // as stored, directories separated by '/'

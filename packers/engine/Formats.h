@@ -29,4 +29,18 @@ int list(const std::string& archive, std::vector<Member>& members, Progress&, Re
 int extract(const Request&, Progress&, Report&);
 } // namespace rar
 
+namespace arc {
+int list(const std::string& archive, std::vector<Member>& members, Progress&, Report&);
+int extract(const Request&, Progress&, Report&);
+int append(const Request&, Progress&, Report&);
+int remove(const Request&, Progress&, Report&);
+} // namespace arc
+
+namespace zoo {
+int list(const std::string& archive, std::vector<Member>& members, Progress&, Report&);
+int extract(const Request&, Progress&, Report&);
+int append(const Request&, Progress&, Report&);
+int remove(const Request&, Progress&, Report&);
+} // namespace zoo
+
 } // namespace packers

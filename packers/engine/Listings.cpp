@@ -208,6 +208,54 @@ std::string tar(const std::vector<Member>& members) {
     return s;
 }
 
+std::string arcDate(const LocalTime& t) {
+    return printed("%02d-%s-%02d", t.day, monthName(t.month), year2(t.year));
+}
+
+// The member lines of these layouts end at a line with dashes in columns 1 to 4.
+void guardShortRule(std::string& line) {
+    if (line.size() >= 5 && line.compare(1, 4, "----") == 0) line[1] = '?';
+}
+
+std::string pkxarc(const std::string& archive, const std::vector<Member>& members) {
+    std::string s = "Archive: " + headingName(archive) + "\r\n\r\n";
+    s += "Name          Length    Stowage    SF   Size now  Date       Time    CRC\r\n";
+    const char* rule = "------------  --------  --------  ----  --------  ---------  ------  ----\r\n";
+    s += rule;
+    for (const Member& m : members) {
+        std::string line = printed("%-12s  %8llu  %-8s  %4s  %8llu  %s  %02d:%02d   %04x",
+                                   consoleName(m.name).c_str(), ull(m.size), m.method.c_str(),
+                                   pkRatio(m.size, m.packed).c_str(), ull(m.packed),
+                                   arcDate(m.time).c_str(), m.time.hour, m.time.minute,
+                                   m.crc & 0xFFFF);
+        guardShortRule(line);
+        s += line + "\r\n";
+    }
+    s += "        ----  --------            ----  --------\r\n";
+    Totals t(members);
+    s += printed("Total %6llu  %8llu            %4s  %8llu\r\n", ull(t.count), ull(t.size),
+                 pkRatio(t.size, t.packed).c_str(), ull(t.packed));
+    return s;
+}
+
+std::string zooListing(const std::string& archive, const std::vector<Member>& members) {
+    std::string s = "Archive " + headingName(archive) + ":\r\n";
+    s += "Length    CF  Size Now  Date      Time\r\n";
+    const char* rule = "--------  --- --------  --------- --------\r\n";
+    s += rule;
+    for (const Member& m : members)
+        s += printed("%8llu  %3s %8llu  %2d %s %02d %02d:%02d:%02d   %s\r\n", ull(m.size),
+                     pkRatio(m.size, m.packed).c_str(), ull(m.packed), m.time.day,
+                     monthName(m.time.month), year2(m.time.year), m.time.hour, m.time.minute,
+                     m.time.second, consoleName(m.name).c_str());
+    s += rule;
+    Totals t(members);
+    s += printed("%8llu  %3s %8llu  %5llu file%s\r\n", ull(t.size),
+                 pkRatio(t.size, t.packed).c_str(), ull(t.packed), ull(t.count),
+                 t.count == 1 ? "" : "s");
+    return s;
+}
+
 std::string uniformName(const std::string& name) {
     std::string s = name;
     for (char& c : s)
@@ -235,6 +283,10 @@ std::string consoleListing(Layout layout, const std::string& archive,
         return rar(archive, members);
     case Layout::Tar:
         return tar(members);
+    case Layout::Pkxarc:
+        return pkxarc(archive, members);
+    case Layout::Zoo:
+        return zooListing(archive, members);
     }
     return {};
 }
@@ -245,7 +297,17 @@ size_t writeUniformListing(UniformStyle style, const std::vector<Member>& member
     size_t used = 0;
     for (const Member& m : members) {
         std::string line;
-        if (style == UniformStyle::Zip)
+        if (style == UniformStyle::Arc)
+            line = printed("%s\t%llu\t%llu\t%s\t%s\t%02d:%02d\t\n", uniformName(m.name).c_str(),
+                           ull(m.size), ull(m.packed), pkRatio(m.size, m.packed).c_str(),
+                           arcDate(m.time).c_str(), m.time.hour, m.time.minute);
+        else if (style == UniformStyle::Zoo)
+            line = printed("%s\t%llu\t%llu\t%s\t%d.%02d.%02d\t%02d:%02d\t\n",
+                           uniformName(m.name.substr(m.name.find_last_of('/') + 1)).c_str(),
+                           ull(m.size), ull(m.packed), pkRatio(m.size, m.packed).c_str(),
+                           m.time.day, m.time.month, year2(m.time.year), m.time.hour,
+                           m.time.minute);
+        else if (style == UniformStyle::Zip)
             line = printed("%s\t%llu\t%llu\t%s\t%s\t%02d:%02d\t\n", uniformName(m.name).c_str(),
                            ull(m.size), ull(m.packed), pkRatio(m.size, m.packed).c_str(),
                            pkDate(m.time).c_str(), m.time.hour, m.time.minute);

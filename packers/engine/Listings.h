@@ -19,6 +19,8 @@ enum class Layout {
     Lha,     // LHA -v
     Rar,     // RAR l
     Tar,     // TAR -t -v -f
+    Pkxarc,  // PKXARC -v
+    Zoo,     // ZOO v
 };
 
 // The whole listing with CR LF line ends.
@@ -28,6 +30,8 @@ std::string consoleListing(Layout layout, const std::string& archive,
 enum class UniformStyle {
     Zip, // ratio, date and time as PKUNZIP prints them
     Lzh, // as LHA prints them
+    Arc, // as PKXARC prints them
+    Zoo, // as the archiver library makes them of a ZOO listing (name without directory)
 };
 
 // Writes the uniform listing into out (capacity bytes, the NUL included), whole lines only;
