@@ -135,10 +135,7 @@ int startArchive(RandomAccess* source, const ZooArchive& zoo, Output& out, Meter
     std::vector<uint8_t> header =
         zooArchiveHeader(comment ? kZooHeaderSize : 0, comment ? zoo.commentSize : 0);
     if (!out.write(header.data(), header.size())) return kReadWriteError;
-    if (!comment) return kOk;
-    // The first entry then follows the comment.
-    if (int s = copyBytes(*source, zoo.commentPos, zoo.commentSize, out, meter)) return s;
-    return kOk;
+    return comment ? copyBytes(*source, zoo.commentPos, zoo.commentSize, out, meter) : kOk;
 }
 
 int finishArchive(Output& out) {

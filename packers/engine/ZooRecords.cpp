@@ -144,8 +144,10 @@ std::vector<uint8_t> zooArchiveHeader(uint32_t commentPos, uint16_t commentSize)
     const char* text = "ZOO 2.10 Archive.\x1A";
     std::memcpy(h.data(), text, std::strlen(text));
     kopra::storeLe32(h.data() + 20, kTag);
-    kopra::storeLe32(h.data() + 24, kZooHeaderSize);
-    kopra::storeLe32(h.data() + 28, uint32_t(-int32_t(kZooHeaderSize)));
+    // The first entry follows the header and the comment.
+    uint32_t first = kZooHeaderSize + commentSize;
+    kopra::storeLe32(h.data() + 24, first);
+    kopra::storeLe32(h.data() + 28, uint32_t(0) - first);
     h[32] = 2; // version needed to read the archive: 2.0
     h[33] = 0;
     h[34] = 1; // header type with the comment fields

@@ -34,7 +34,7 @@ struct ZooArchive {
 // 0, or kBrokenArchive / kReadWriteError with a reason.
 int readZooArchive(RandomAccess& source, ZooArchive& archive, std::string& why);
 
-// The archive header of a new archive whose first entry follows it.
+// The archive header of a new archive; its comment, if any, follows it, then the first entry.
 std::vector<uint8_t> zooArchiveHeader(uint32_t commentPos, uint16_t commentSize);
 constexpr uint32_t kZooHeaderSize = 42;
 

@@ -5,4 +5,7 @@ kopra_test(packers_host_tests
   packers_engine_test.cpp
   packers_listing_test.cpp
   packers_arc_test.cpp
+  packers_zoo_test.cpp
   LIBS kopra_lzh packers_engine kopra_core ZLIB::ZLIB)
+target_compile_definitions(packers_host_tests PRIVATE
+  PACKERS_ZOO_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/zoo_fixtures.py")
