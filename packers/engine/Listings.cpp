@@ -219,22 +219,23 @@ void guardShortRule(std::string& line) {
 
 std::string pkxarc(const std::string& archive, const std::vector<Member>& members) {
     std::string s = "Archive: " + headingName(archive) + "\r\n\r\n";
-    s += "Name          Length    Stowage    SF   Size now  Date       Time    CRC\r\n";
-    const char* rule = "------------  --------  --------  ----  --------  ---------  ------  ----\r\n";
+    s += "Name          Length    Stowage   Size now   SF   Date       Time    CRC\r\n";
+    const char* rule = "------------  --------  --------  --------  ----  ---------  ------  ----\r\n";
     s += rule;
     for (const Member& m : members) {
-        std::string line = printed("%-12s  %8llu  %-8s  %4s  %8llu  %s  %02d:%02d   %04x",
-                                   consoleName(m.name).c_str(), ull(m.size), m.method.c_str(),
-                                   pkRatio(m.size, m.packed).c_str(), ull(m.packed),
-                                   arcDate(m.time).c_str(), m.time.hour, m.time.minute,
-                                   m.crc & 0xFFFF);
+        // The name is the line's first word: an empty one would shift every column.
+        std::string name = m.name.empty() ? "?" : consoleName(m.name);
+        std::string line = printed("%-12s  %8llu  %-8s  %8llu  %4s  %s  %02d:%02d   %04x",
+                                   name.c_str(), ull(m.size), m.method.c_str(), ull(m.packed),
+                                   pkRatio(m.size, m.packed).c_str(), arcDate(m.time).c_str(),
+                                   m.time.hour, m.time.minute, m.crc & 0xFFFF);
         guardShortRule(line);
         s += line + "\r\n";
     }
-    s += "        ----  --------            ----  --------\r\n";
+    s += rule;
     Totals t(members);
-    s += printed("Total %6llu  %8llu            %4s  %8llu\r\n", ull(t.count), ull(t.size),
-                 pkRatio(t.size, t.packed).c_str(), ull(t.packed));
+    s += printed("Total %6llu  %8llu            %8llu  %4s\r\n", ull(t.count), ull(t.size),
+                 ull(t.packed), pkRatio(t.size, t.packed).c_str());
     return s;
 }
 

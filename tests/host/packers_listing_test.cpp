@@ -85,6 +85,37 @@ TEST(PackersListings, TarLayoutParses) {
               "dir/sub/deep.bin\t100000\t100000\t100.0\t5.11.103\t07:08\t\n");
 }
 
+TEST(PackersListings, PkxarcLayoutParses) {
+    std::string raw = consoleListing(Layout::Pkxarc, "A.ARC", members());
+    EXPECT_EQ(parsed(kopra::ListingFormat::Pkxarc, raw),
+              "README.TXT\t1234\t567\t54%\t02-Jan-95\t10:30\t\n"
+              "my?file.txt\t10\t10\t0%\t05-Nov-03\t07:08\t\n"
+              "x?----------y.txt\t0\t0\t0%\t05-Nov-03\t07:08\t\n"
+              "tab?and?cr\t5\t5\t0%\t02-Jan-95\t10:30\t\n"
+              "dir/sub/deep.bin\t100000\t99000\t1%\t05-Nov-03\t07:08\t\n");
+}
+
+TEST(PackersListings, ZooLayoutParses) {
+    std::string raw = consoleListing(Layout::Zoo, "A.ZOO", members());
+    // The parser keeps the name after the last '/' and rebuilds the date.
+    EXPECT_EQ(parsed(kopra::ListingFormat::Zoo, raw),
+              "README.TXT\t1234\t567\t54%\t2.01.95\t10:30\t\n"
+              "my?file.txt\t10\t10\t0%\t5.11.03\t07:08\t\n"
+              "x-----------y.txt\t0\t0\t0%\t5.11.03\t07:08\t\n"
+              "tab?and?cr\t5\t5\t0%\t2.01.95\t10:30\t\n"
+              "deep.bin\t100000\t99000\t1%\t5.11.03\t07:08\t\n");
+    // The support library writes the same.
+    char out[400];
+    std::vector<Member> m = members();
+    m.erase(m.begin() + 1, m.begin() + 4);
+    writeUniformListing(UniformStyle::Zoo, m, out, sizeof out);
+    EXPECT_STREQ(out, "README.TXT\t1234\t567\t54%\t2.01.95\t10:30\t\n"
+                      "deep.bin\t100000\t99000\t1%\t5.11.03\t07:08\t\n");
+    writeUniformListing(UniformStyle::Arc, m, out, sizeof out);
+    EXPECT_STREQ(out, "README.TXT\t1234\t567\t54%\t02-Jan-95\t10:30\t\n"
+                      "dir/sub/deep.bin\t100000\t99000\t1%\t05-Nov-03\t07:08\t\n");
+}
+
 // Names that would end the listing early, or start it late, if printed as they are.
 TEST(PackersListings, NoNameCanBreakALayout) {
     const std::vector<std::string> names = {
@@ -98,7 +129,9 @@ TEST(PackersListings, NoNameCanBreakALayout) {
     const LayoutCase layouts[] = {{Layout::Pkunzip, kopra::ListingFormat::Pkunzip},
                                   {Layout::Lha, kopra::ListingFormat::SixColumn},
                                   {Layout::Rar, kopra::ListingFormat::SixColumn},
-                                  {Layout::Tar, kopra::ListingFormat::Tar}};
+                                  {Layout::Tar, kopra::ListingFormat::Tar},
+                                  {Layout::Pkxarc, kopra::ListingFormat::Pkxarc},
+                                  {Layout::Zoo, kopra::ListingFormat::Zoo}};
     for (const LayoutCase& l : layouts) {
         std::vector<Member> list;
         for (const std::string& n : names)
