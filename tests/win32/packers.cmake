@@ -13,7 +13,7 @@ add_custom_target(packers_fixtures DEPENDS "${packers_fixtures}/stamp")
 # Runs from a directory of its own, so that only what a test copies to its tools\ directory
 # is found by the library's file search (bin\ holds every packer).
 find_library(PACKERS_TEST_ZLIB NAMES libz.a z REQUIRED)
-kopra_test(packers_win32_tests packers_test.cpp LIBS ${PACKERS_TEST_ZLIB})
+kopra_test(packers_win32_tests packers_test.cpp packers_arc_zoo_test.cpp LIBS ${PACKERS_TEST_ZLIB})
 set_target_properties(packers_win32_tests PROPERTIES
   RUNTIME_OUTPUT_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}/packers")
 target_include_directories(packers_win32_tests PRIVATE
@@ -21,7 +21,8 @@ target_include_directories(packers_win32_tests PRIVATE
 target_compile_definitions(packers_win32_tests PRIVATE
   KOPRA_BIN_DIR="${CMAKE_BINARY_DIR}/bin" KOPRA_PACKERS_FIXTURES="${packers_fixtures}")
 add_dependencies(packers_win32_tests kopra32 packers_fixtures packers_pkunzip packers_pkzip
-  packers_tar packers_lha packers_rar packers_maffel32 packers_gorst32 packers_neppik32)
+  packers_tar packers_lha packers_rar packers_maffel32 packers_gorst32 packers_neppik32
+  packers_pkxarc packers_pkarc packers_zoo packers_feska32 packers_ultram32)
 
 # Our archives, written under Wine, checked natively by unzip, 7z, lhasa, jlha and tar.
 add_executable(packers_kopra packers_kopra.cpp)

@@ -1,6 +1,6 @@
 #!/bin/sh
 # Makes the packers' Windows test fixtures with the real archivers of the build machine:
-# a small tree of files (tree/) and archives of it made by zip, 7z, tar and jlha.
+# a small tree of files (tree/) and archives of it made by zip, 7z, tar, jlha and arc.
 #   packers_fixtures.sh OUTDIR
 set -eu
 out=$1
@@ -31,6 +31,10 @@ for level in 0 1 2; do
   [ $method = 5 ] || [ $method = 6 ] || method=7
   jlha a${level}o${method} ../lh${method}.lzh $files >/dev/null 2>&1
 done
+# ARC by arc when the machine has it (crunched text, stored noise); a test skips without it.
+if command -v arc >/dev/null 2>&1; then
+  arc aw ../arc.arc $files >/dev/null
+fi
 cd ..
 rm -rf "$out"
 mv "$out.new" "$out"
