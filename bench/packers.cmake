@@ -3,6 +3,9 @@
 #   bench/packers_wine_bench.py [WIN32_TREE]
 add_executable(packers_bench packers_bench.cpp)
 target_link_libraries(packers_bench PRIVATE packers_engine benchmark::benchmark)
+# ARC and ZOO against lsar and unar on the same 1,000-member archives.
+add_executable(arc_zoo_bench arc_zoo_bench.cpp)
+target_link_libraries(arc_zoo_bench PRIVATE packers_engine benchmark::benchmark)
 
 set(PACKERS_WIN32_TREE "${CMAKE_SOURCE_DIR}/build/win32" CACHE PATH
     "Windows build tree whose bin/ holds kopra32 and the packers, for packers_wine_bench")

@@ -7,5 +7,7 @@ kopra_test(packers_host_tests
   packers_arc_test.cpp
   packers_zoo_test.cpp
   LIBS kopra_lzh packers_engine kopra_core ZLIB::ZLIB)
-target_compile_definitions(packers_host_tests PRIVATE
-  PACKERS_ZOO_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/zoo_fixtures.py")
+if(TARGET packers_host_tests) # not in the fuzzing tree
+  target_compile_definitions(packers_host_tests PRIVATE
+    PACKERS_ZOO_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/zoo_fixtures.py")
+endif()
