@@ -14,6 +14,8 @@ namespace {
 using namespace packers;
 using namespace packers_test;
 
+using Files = std::map<std::string, std::vector<uint8_t>>;
+
 bool have(const char* tool) {
     return run(std::string("command -v ") + tool + " >/dev/null") == 0;
 }
@@ -124,6 +126,13 @@ TEST(ArcFormat, OtherToolsReadWhatWeWrite) {
     if (have("nomarch")) {
         EXPECT_EQ(run("nomarch -t " + shq(archive), &out), 0) << out;
         EXPECT_EQ(out.find("error"), std::string::npos) << out;
+    }
+    if (have("unar")) {
+        std::vector<std::string> names;
+        for (auto& [name, bytes] : files)
+            names.push_back(name);
+        auto theirs = unarFiles(archive, dir.path() / "by-unar", names);
+        EXPECT_EQ(Files(theirs.begin(), theirs.end()), files);
     }
     // Only lsar's listing: its test of crunched members crashes on arc's own archives too.
     if (have("lsar")) {

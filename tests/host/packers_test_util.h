@@ -101,4 +101,24 @@ inline std::vector<std::pair<std::string, std::vector<uint8_t>>> tree(const fs::
     return files;
 }
 
+// What unar extracts of the named members, by path: one run each into a directory of its own
+// (unar 1.10 crashes on some runs over several members, with -D, and into a directory it made
+// before).
+inline std::vector<std::pair<std::string, std::vector<uint8_t>>>
+unarFiles(const std::string& archive, const fs::path& out, const std::vector<std::string>& names) {
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> files;
+    int i = 0;
+    for (const std::string& name : names) {
+        fs::path one = out / std::to_string(i++);
+        fs::create_directories(one);
+        run("unar -q -d -o " + shq(one.string()) + " " + shq(archive) + " " + shq(name));
+        fs::path made = one / fs::path(archive).stem();
+        if (fs::exists(made))
+            for (auto& file : tree(made))
+                files.push_back(std::move(file));
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
 } // namespace packers_test

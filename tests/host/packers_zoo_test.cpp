@@ -50,21 +50,13 @@ Files extracted(const std::string& archive, const fs::path& out, int expect = 0)
     return filesIn(out);
 }
 
-// What unar extracts of the named members, one run each into a directory of its own (unar 1.10
-// crashes on some runs over several members, with -D, and into a directory it made before).
-Files byUnar(const std::string& archive, const fs::path& out, const Files& names) {
+Files byUnar(const std::string& archive, const fs::path& out, const Files& expected) {
+    std::vector<std::string> names;
+    for (auto& [name, bytes] : expected)
+        names.push_back(name);
     Files files;
-    int i = 0;
-    for (auto& [name, bytes] : names) {
-        fs::path one = out / std::to_string(i++);
-        fs::create_directories(one);
-        std::string text;
-        EXPECT_EQ(run("unar -q -d -o " + shq(one.string()) + " " + shq(archive) + " " + shq(name),
-                      &text),
-                  0)
-            << name << ": " << text;
-        files.merge(filesIn(one / fs::path(archive).stem()));
-    }
+    for (auto& [name, bytes] : unarFiles(archive, out, names))
+        files[name] = bytes;
     return files;
 }
 
