@@ -142,6 +142,127 @@ TEST(ArcFormat, OtherToolsReadWhatWeWrite) {
     }
 }
 
+// Methods 5 to 7, which arc reads but no longer writes: the early LZW of fixed 12-bit codes
+// over a table whose places come from hashing (predecessor, follower), collisions chained.
+std::vector<uint8_t> hashedCrunch(const std::vector<uint8_t>& data, bool newHash) {
+    struct Entry {
+        bool used = false;
+        uint8_t follower = 0;
+        uint16_t next = 0, predecessor = 0;
+    };
+    std::vector<Entry> table(4096);
+    auto hash = [&](uint32_t pred, uint32_t foll) -> unsigned {
+        uint32_t key = (pred + foll) & 0xFFFF;
+        if (newHash) return (key * 15073u) & 0xFFF;
+        key |= 0x0800;
+        return ((key * key) >> 6) & 0xFFF;
+    };
+    int left = 4096;
+    auto add = [&](uint16_t pred, uint8_t foll) {
+        unsigned at = hash(pred, foll);
+        if (table[at].used) {
+            while (table[at].next)
+                at = table[at].next;
+            unsigned place = (at + 101) & 0xFFF;
+            while (table[place].used)
+                place = (place + 1) & 0xFFF;
+            table[at].next = uint16_t(place);
+            at = place;
+        }
+        table[at] = {true, foll, 0, pred};
+        --left;
+    };
+    auto find = [&](uint16_t pred, uint8_t foll) -> int {
+        for (unsigned at = hash(pred, foll);; at = table[at].next) {
+            if (table[at].used && table[at].predecessor == pred && table[at].follower == foll)
+                return int(at);
+            if (!table[at].next) return -1;
+        }
+    };
+    for (int c = 0; c < 256; ++c)
+        add(0xFFFF, uint8_t(c));
+    std::vector<uint8_t> out;
+    int held = -1;
+    auto put = [&](int code) {
+        if (held < 0) {
+            out.push_back(uint8_t(code >> 4));
+            held = code & 0xF;
+        } else {
+            out.push_back(uint8_t(held << 4 | code >> 8));
+            out.push_back(uint8_t(code));
+            held = -1;
+        }
+    };
+    int w = find(0xFFFF, data[0]);
+    for (size_t i = 1; i < data.size(); ++i) {
+        int code = find(uint16_t(w), data[i]);
+        if (code >= 0) {
+            w = code;
+            continue;
+        }
+        put(w);
+        if (left > 0) add(uint16_t(w), data[i]);
+        w = find(0xFFFF, data[i]);
+    }
+    put(w);
+    if (held >= 0) out.push_back(uint8_t(held << 4));
+    return out;
+}
+
+// Runs of three or more as c 0x90 n, 0x90 itself as 0x90 0.
+std::vector<uint8_t> runLength(const std::vector<uint8_t>& data) {
+    std::vector<uint8_t> out;
+    for (size_t i = 0; i < data.size();) {
+        size_t n = 1;
+        while (i + n < data.size() && data[i + n] == data[i] && n < 255)
+            ++n;
+        if (data[i] == 0x90) {
+            out.insert(out.end(), {0x90, 0});
+            ++i;
+            continue;
+        }
+        out.push_back(data[i]);
+        if (n >= 3) {
+            out.insert(out.end(), {0x90, uint8_t(n)});
+            i += n;
+        } else {
+            ++i;
+        }
+    }
+    return out;
+}
+
+std::vector<uint8_t> header(int method, const char* name, uint32_t packed, uint16_t crc,
+                            uint32_t original);
+
+TEST(ArcFormat, EarlyCrunchedMethodsReadLikeArcReadsThem) {
+    ScratchDir dir;
+    std::vector<uint8_t> data = textLike(6000, 21);
+    data.insert(data.end(), 400, 'z');
+    data.insert(data.end(), 5, 0x90);
+    uint16_t crc = kopra::lzh::crc16(data.data(), data.size());
+    std::vector<uint8_t> archive;
+    for (int method : {5, 6, 7}) {
+        std::vector<uint8_t> packed =
+            hashedCrunch(method == 5 ? data : runLength(data), method == 7);
+        std::string name = "M" + std::to_string(method) + ".TXT";
+        std::vector<uint8_t> h =
+            header(method, name.c_str(), uint32_t(packed.size()), crc, uint32_t(data.size()));
+        archive.insert(archive.end(), h.begin(), h.end());
+        archive.insert(archive.end(), packed.begin(), packed.end());
+    }
+    archive.insert(archive.end(), {0x1A, 0});
+    std::string path = dir / "early.arc";
+    writeBytes(path, archive);
+    Files expected = {{"M5.TXT", data}, {"M6.TXT", data}, {"M7.TXT", data}};
+    EXPECT_EQ(extracted(path, dir.path() / "ours"), expected);
+    if (have("arc")) {
+        std::string out;
+        EXPECT_EQ(run("arc t " + shq(path), &out), 0) << out;
+        EXPECT_NE(out.find("No errors detected"), std::string::npos) << out;
+    }
+}
+
 // One member of each header form, built by hand: the early method 1 header without the
 // original size, and a method-8 one.
 std::vector<uint8_t> header(int method, const char* name, uint32_t packed, uint16_t crc,

@@ -11,46 +11,14 @@
 #include <vector>
 
 #include "Kopra32Fixture.h"
+#include "packers_tree.h"
 
 namespace kopra_test {
 namespace {
 
-using Tree = std::map<std::string, std::string>; // path with '/' -> contents
-
-std::string fixture(const std::string& name) {
-    return windowsPath(std::string(KOPRA_PACKERS_FIXTURES) + "/" + name);
-}
-
-void collect(const std::string& dir, const std::string& prefix, Tree& tree) {
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((dir + "\\*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return;
-    do {
-        std::string name = found.cFileName;
-        if (name == "." || name == "..") continue;
-        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-            collect(dir + "\\" + name, prefix + name + "/", tree);
-        else
-            tree[prefix + name] = readFile(dir + "\\" + name);
-    } while (FindNextFileA(search, &found));
-    FindClose(search);
-}
-
-Tree treeOf(const std::string& dir) {
-    Tree tree;
-    collect(dir, "", tree);
-    return tree;
-}
-
 // Name and size of each listing line, sorted.
-std::vector<std::pair<std::string, std::string>> namesAndSizes(const std::string& listing) {
-    std::vector<std::pair<std::string, std::string>> rows;
-    for (const std::string& line : splitLines(listing)) {
-        std::vector<std::string> f = splitFields(line);
-        EXPECT_EQ(f.size(), 7u) << line; // six TAB-ended fields
-        f.resize(7);
-        rows.emplace_back(f[0], f[1]);
-    }
+std::vector<std::pair<std::string, std::string>> sortedRows(const std::string& listing) {
+    std::vector<std::pair<std::string, std::string>> rows = namesAndSizes(listing);
     std::sort(rows.begin(), rows.end());
     return rows;
 }
@@ -87,7 +55,7 @@ class ArcZooTest : public Kopra32Test {
         r = request(archive.c_str());
         ASSERT_EQ(list_(&r), 0);
         // Names without directories in both: ARC keeps none, the ZOO listings drop them.
-        EXPECT_EQ(namesAndSizes(listing()),
+        EXPECT_EQ(sortedRows(listing()),
                   (std::vector<std::pair<std::string, std::string>>{
                       row("a.txt", "a.txt"), row("b.txt", "sub/b.txt"), row("empty.txt", "empty.txt"),
                       row(blankName, "my file.txt"), row("noise.bin", "noise.bin")}))
@@ -108,7 +76,7 @@ class ArcZooTest : public Kopra32Test {
         ASSERT_EQ(delete_(&r), 0);
         r = request(archive.c_str());
         ASSERT_EQ(list_(&r), 0);
-        EXPECT_EQ(namesAndSizes(listing()).size(), 4u) << listing();
+        EXPECT_EQ(sortedRows(listing()).size(), 4u) << listing();
 
         // A member that is not there is a failure, and the archive stays as it was.
         std::string before = readFile(archive);
@@ -154,7 +122,7 @@ TEST_F(ArcZooTest, ArchiveMadeByArc) {
     install({"PKXARC.COM"});
     KAREQUEST r = request(made.c_str());
     ASSERT_EQ(list_(&r), 0);
-    EXPECT_EQ(namesAndSizes(listing()).size(), 4u) << listing();
+    EXPECT_EQ(sortedRows(listing()).size(), 4u) << listing();
     install({"FESKA32.DLL"});
     r = request(made.c_str(), nullptr, out_.c_str(), KAF_NOPATHS);
     ASSERT_EQ(extract_(&r), 0);

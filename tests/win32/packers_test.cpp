@@ -12,55 +12,17 @@
 #include <vector>
 
 #include "Kopra32Fixture.h"
+#include "packers_tree.h"
 #include "packers_rar_fixture.h"
 
 namespace kopra_test {
 namespace {
-
-using Tree = std::map<std::string, std::string>; // path with '/' -> contents
-
-std::string fixture(const std::string& name) {
-    return windowsPath(std::string(KOPRA_PACKERS_FIXTURES) + "/" + name);
-}
-
-void collect(const std::string& dir, const std::string& prefix, Tree& tree) {
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((dir + "\\*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return;
-    do {
-        std::string name = found.cFileName;
-        if (name == "." || name == "..") continue;
-        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-            collect(dir + "\\" + name, prefix + name + "/", tree);
-        else
-            tree[prefix + name] = readFile(dir + "\\" + name);
-    } while (FindNextFileA(search, &found));
-    FindClose(search);
-}
-
-Tree treeOf(const std::string& dir) {
-    Tree tree;
-    collect(dir, "", tree);
-    return tree;
-}
 
 Tree only(const Tree& tree, std::initializer_list<const char*> names) {
     Tree t;
     for (const char* n : names)
         t[n] = tree.at(n);
     return t;
-}
-
-// Name and size of each listing line.
-std::vector<std::pair<std::string, std::string>> namesAndSizes(const std::string& listing) {
-    std::vector<std::pair<std::string, std::string>> rows;
-    for (const std::string& line : splitLines(listing)) {
-        std::vector<std::string> f = splitFields(line);
-        EXPECT_EQ(f.size(), 7u) << line; // six TAB-ended fields
-        f.resize(7);
-        rows.emplace_back(f[0], f[1]);
-    }
-    return rows;
 }
 
 // The request and what its callback saw (the callback gets the request's address back).
