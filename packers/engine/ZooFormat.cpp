@@ -9,6 +9,8 @@
 #include "ZooLzw.h"
 #include "ZooRecords.h"
 
+#include <algorithm>
+
 namespace packers::zoo {
 
 namespace {
@@ -65,6 +67,19 @@ int decodeMember(RandomAccess& source, const ZooEntry& e, const Sink& sink, Repo
         return kCrcError;
     }
     return kOk;
+}
+
+std::string lastPart(const std::string& name) {
+    return name.substr(name.find_last_of('/') + 1);
+}
+
+// The archiver library's ZOO listings show names without their directories, so a name or
+// wildcard also selects a member by its last part (as ZOO itself matches). The pattern that
+// selects it, or -1.
+int matchEntry(const MemberSpec& spec, const ZooEntry& e) {
+    std::string name = e.name();
+    int which = spec.match(name);
+    return which >= 0 ? which : spec.match(lastPart(name));
 }
 
 std::vector<const ZooEntry*> liveEntries(const ZooArchive& zoo) {
@@ -165,11 +180,11 @@ int extract(const Request& request, Progress& progress, Report& report) {
     std::vector<const ZooEntry*> live = liveEntries(zoo);
     uint64_t total = 0;
     for (const ZooEntry* e : live)
-        if (request.members.match(e->name()) >= 0) total += e->originalSize;
+        if (matchEntry(request.members, *e) >= 0) total += e->originalSize;
     Extractor extractor(request, progress, report, total);
     for (const ZooEntry* e : live) {
         std::string name = e->name();
-        if (!extractor.selected(name)) continue;
+        if (!extractor.selected(name) && !extractor.selected(lastPart(name))) continue;
         int s = extractor.extract(
             name, unixTimeOf(timeOf(*e)), e->originalSize,
             [&](const Sink& sink) { return decodeMember(existing.access(), *e, sink, report); });
@@ -215,9 +230,19 @@ int remove(const Request& request, Progress& progress, Report& report) {
     ZooArchive zoo;
     if (int s = openIndexed(request.archive, existing, zoo, readZooArchive, report)) return s;
     std::vector<const ZooEntry*> live = liveEntries(zoo);
-    std::vector<bool> drop;
-    auto nameOf = [](const ZooEntry* e) { return e->name(); };
-    if (int s = selectForDeletion(request.members, live, nameOf, drop, report)) return s;
+    std::vector<bool> drop(live.size(), false);
+    std::vector<bool> used(request.members.patterns().size(), false);
+    for (size_t i = 0; i < live.size(); ++i) {
+        int which = matchEntry(request.members, *live[i]);
+        drop[i] = which >= 0;
+        if (which >= 0 && !used.empty()) used[size_t(which)] = true;
+    }
+    for (size_t p = 0; p < used.size(); ++p)
+        if (!used[p]) {
+            report.note("no member matches " + request.members.patterns()[p]);
+            return kFileNotFound;
+        }
+    if (std::find(drop.begin(), drop.end(), true) == drop.end()) return kFileNotFound;
     uint64_t total = 0;
     for (size_t i = 0; i < live.size(); ++i)
         if (!drop[i]) total += live[i]->packedSize + live[i]->commentSize;

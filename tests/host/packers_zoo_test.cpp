@@ -113,11 +113,15 @@ TEST_F(ZooFixtures, OurArchivesReadByLsarAndUnar) {
     ASSERT_EQ(appendToArchive(Format::Zoo, request(archive, "*.* sub", dir / "src"), quiet, report),
               0)
         << (report.messages.empty() ? "" : report.messages.front());
-    ASSERT_EQ(deleteFromArchive(Format::Zoo, request(archive, "src/lib/deeper/deeper.c"), quiet,
-                                report),
-              0)
+    // By the name the library's ZOO listing shows: without its directory.
+    ASSERT_EQ(deleteFromArchive(Format::Zoo, request(archive, "deeper.c"), quiet, report), 0)
         << report.messages.back();
     expected.erase("src/lib/deeper/deeper.c");
+    fs::create_directories(dir.path() / "one");
+    ASSERT_EQ(extractArchive(Format::Zoo, request(archive, "c.c", (dir.path() / "one").string(), true),
+                             quiet, report),
+              0);
+    EXPECT_EQ(filesIn(dir.path() / "one"), (Files{{"c.c", files["sub/deeper/c.c"]}}));
     for (auto& [name, bytes] : files)
         expected[name] = bytes;
     EXPECT_EQ(extracted(archive, dir.path() / "ours"), expected);
