@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <set>
 
 namespace packers {
 
@@ -120,16 +119,17 @@ int readZooArchive(RandomAccess& source, ZooArchive& archive, std::string& why) 
         archive.commentPos = kopra::le32(h + 35);
         archive.commentSize = kopra::le16(h + 39);
     }
-    std::set<uint64_t> seen;
     uint64_t pos = first;
     for (;;) {
-        if (!seen.insert(pos).second) {
-            why = "the directory entries form a loop";
-            return kBrokenArchive;
-        }
         ZooEntry e;
         if (!entryAt(source, pos, e, why)) return source.failed() ? kReadWriteError : kBrokenArchive;
         if (e.next == 0) return kOk;
+        // ZOO only ever links forward, past the entry: so the chain cannot loop, and there are
+        // no more entries than the file has room for.
+        if (e.next < pos + e.entrySize) {
+            why = "the directory entries form a loop";
+            return kBrokenArchive;
+        }
         if (!e.deleted && uint64_t(e.offset) + e.packedSize > size) {
             why = "member data cut off: " + e.name();
             return kBrokenArchive;
