@@ -96,7 +96,7 @@ void tool(benchmark::State& state, const std::string& command, packers::Format f
     }
 }
 
-const std::string kUnar = "unar -q -f -D -o '" + (fs::temp_directory_path() /
+const std::string kUnar = "unar -q -f -o '" + (fs::temp_directory_path() /
                                                    "packers-arc-zoo-bench" / "out").string() + "'";
 
 void BM_ArcList1000(benchmark::State& s) { list(s, packers::Format::Arc); }

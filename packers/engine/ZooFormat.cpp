@@ -117,7 +117,10 @@ int writeMember(const SourceFile& src, Output& out, Meter& meter, Report& report
         [](const InputFn& input, const OutputFn& output, EncodedSizes& sizes) {
             kopra::lzh::EncodeResult r;
             bool ok = kopra::lzh::encodeLh5(input, output, r) == kopra::lzh::EncodeStatus::Ok;
-            sizes = {r.originalSize, r.packedSize, r.crc};
+            // ZOO ends the coding with an empty block: a block size of 0 in the next 16 bits.
+            static const uint8_t kEnd[2] = {0, 0};
+            ok = ok && output(kEnd, 2);
+            sizes = {r.originalSize, r.packedSize + 2, r.crc};
             return ok;
         },
         [&](const PackedData& d) {
