@@ -1,6 +1,8 @@
 // ARC and ZOO natively: listing and extracting an archive of 1,000 members with the packers'
 // engine, side by side with lsar and unar on the same archives (whole processes, so their
-// start-up counts; BM_*Tool*Start shows what that alone costs). Compare the medians:
+// start-up counts; BM_ToolStartLsarVersion shows what that alone costs). unar 1.10 crashes on
+// crunched ARC archives of many members (arc's own too), so ARC extraction is compared with
+// nomarch instead. Compare the medians:
 //   build/bench/bench/arc_zoo_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only
 #include "Engine.h"
 
@@ -96,8 +98,10 @@ void tool(benchmark::State& state, const std::string& command, packers::Format f
     }
 }
 
-const std::string kUnar = "unar -q -f -o '" + (fs::temp_directory_path() /
-                                                   "packers-arc-zoo-bench" / "out").string() + "'";
+const std::string kOut =
+    "'" + (fs::temp_directory_path() / "packers-arc-zoo-bench" / "out").string() + "'";
+const std::string kUnar = "unar -q -f -o " + kOut;
+const std::string kNomarch = "cd " + kOut + " && nomarch";
 
 void BM_ArcList1000(benchmark::State& s) { list(s, packers::Format::Arc); }
 void BM_ZooList1000(benchmark::State& s) { list(s, packers::Format::Zoo); }
@@ -105,7 +109,7 @@ void BM_ArcExtract1000(benchmark::State& s) { extract(s, packers::Format::Arc); 
 void BM_ZooExtract1000(benchmark::State& s) { extract(s, packers::Format::Zoo); }
 void BM_ArcLsar1000(benchmark::State& s) { tool(s, "lsar", packers::Format::Arc); }
 void BM_ZooLsar1000(benchmark::State& s) { tool(s, "lsar", packers::Format::Zoo); }
-void BM_ArcUnar1000(benchmark::State& s) { tool(s, kUnar, packers::Format::Arc); }
+void BM_ArcNomarch1000(benchmark::State& s) { tool(s, kNomarch, packers::Format::Arc); }
 void BM_ZooUnar1000(benchmark::State& s) { tool(s, kUnar, packers::Format::Zoo); }
 void BM_ToolStartLsarVersion(benchmark::State& s) {
     for (auto _ : s)
@@ -117,7 +121,7 @@ BENCHMARK(BM_ArcLsar1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ZooList1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ZooLsar1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ArcExtract1000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ArcUnar1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArcNomarch1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ZooExtract1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ZooUnar1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ToolStartLsarVersion)->Unit(benchmark::kMillisecond);

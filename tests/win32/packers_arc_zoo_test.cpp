@@ -99,10 +99,11 @@ TEST_F(ArcZooTest, ExtensionStringHasBothTypes) {
 TEST_F(ArcZooTest, ProgramsThroughTheLibrarysParsers) {
     install({"PKXARC.COM", "PKARC.COM", "ZOO.EXE"});
     roundTrip(work_ + "\\prog.arc", false, "my?file.txt");
-    roundTrip(work_ + "\\prog.zoo", true, "my?file.txt");
+    std::string zoo = work_ + "\\prog.zoo";
+    roundTrip(zoo, true, "my?file.txt");
     // ZOO.EXE extracts with directories for "eOS/" and without for "eOS".
     std::string flat = directory("flat");
-    KAREQUEST r = request((work_ + "\\prog.zoo").c_str(), "sub/b.txt", flat.c_str(), KAF_NOPATHS);
+    KAREQUEST r = request(zoo.c_str(), "sub/b.txt", flat.c_str(), KAF_NOPATHS);
     ASSERT_EQ(extract_(&r), 0);
     EXPECT_EQ(treeOf(flat), (Tree{{"b.txt", tree_.at("sub/b.txt")}}));
 }
