@@ -299,29 +299,9 @@ int remove(const Request& request, Progress& progress, Report& report) {
     ExistingArchive existing;
     ArjArchive arj;
     if (int s = openArj(request.archive, existing, arj, report)) return s;
-    std::vector<bool> drop;
     auto nameOf = [](const ArjRecord& r) { return memberName(r.header); };
-    if (int s = selectForDeletion(request.members, arj.records, nameOf, drop, report)) return s;
-    uint64_t total = arj.firstRecord;
-    for (size_t i = 0; i < arj.records.size(); ++i)
-        if (!drop[i]) total += arj.records[i].end() - arj.records[i].start;
-
-    Meter meter(progress, total);
-    NewArchive out;
-    if (int s = out.create(request.archive, report)) return s;
-    RandomAccess& source = existing.access();
-    if (int s = copyBytes(source, 0, arj.firstRecord, out.out(), meter)) return s;
-    for (size_t i = 0; i < arj.records.size(); ++i) {
-        const ArjRecord& r = arj.records[i];
-        if (drop[i]) {
-            if (!meter.file(memberName(r.header))) return kStopped;
-            continue;
-        }
-        if (int s = copyBytes(source, r.start, r.end() - r.start, out.out(), meter)) return s;
-    }
-    std::vector<uint8_t> end = arjEndMark();
-    if (!out.out().write(end.data(), end.size())) return kReadWriteError;
-    return replaceArchive(existing, out, meter);
+    return removeRecords(request, progress, report, existing, arj.firstRecord, arj.records,
+                         nameOf, arjEndMark());
 }
 
 } // namespace packers::arj

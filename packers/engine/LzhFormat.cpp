@@ -240,29 +240,9 @@ int remove(const Request& request, Progress& progress, Report& report) {
     ExistingArchive existing;
     LzhArchive lzh;
     if (int s = openIndexed(request.archive, existing, lzh, readLzhArchive, report)) return s;
-    std::vector<bool> drop;
     auto nameOf = [](const LzhRecord& r) { return r.header.name; };
-    if (int s = selectForDeletion(request.members, lzh.records, nameOf, drop, report)) return s;
-    uint64_t total = lzh.firstHeader;
-    for (size_t i = 0; i < lzh.records.size(); ++i)
-        if (!drop[i]) total += lzh.records[i].end() - lzh.records[i].start;
-
-    Meter meter(progress, total);
-    NewArchive out;
-    if (int s = out.create(request.archive, report)) return s;
-    RandomAccess& source = existing.access();
-    if (int s = copyBytes(source, 0, lzh.firstHeader, out.out(), meter)) return s;
-    for (size_t i = 0; i < lzh.records.size(); ++i) {
-        const LzhRecord& r = lzh.records[i];
-        if (drop[i]) {
-            if (!meter.file(r.header.name)) return kStopped;
-            continue;
-        }
-        if (int s = copyBytes(source, r.start, r.end() - r.start, out.out(), meter)) return s;
-    }
-    uint8_t end = 0;
-    if (!out.out().write(&end, 1)) return kReadWriteError;
-    return replaceArchive(existing, out, meter);
+    return removeRecords(request, progress, report, existing, lzh.firstHeader, lzh.records,
+                         nameOf, {0});
 }
 
 } // namespace packers::lzh
