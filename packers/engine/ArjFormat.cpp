@@ -180,25 +180,11 @@ int writeMember(const SourceFile& src, Output& out, Meter& meter, Report& report
         return kReadWriteError;
     }
     if (tooBig || result.packedSize >= result.originalSize) {
-        // Stored instead: back to the data and copy the file as it is.
-        if (!out.flush() || !out.file().seek(dataPos) || !in->seek(0)) return kReadWriteError;
         h.method = 0;
         crc = 0;
         uint64_t total = 0;
-        std::vector<uint8_t> buffer(1 << 18);
-        for (;;) {
-            size_t got = in->read(buffer.data(), buffer.size());
-            if (got == 0) {
-                if (in->failed()) return kReadWriteError;
-                break;
-            }
-            crc = arjCrc32(buffer.data(), got, crc);
-            total += got;
-            if (!out.write(buffer.data(), got)) return kReadWriteError;
-            // Bytes beyond what the first pass counted are progress too.
-            if (total > readBytes && !meter.advance(total - readBytes)) return kStopped;
-            readBytes = std::max(readBytes, total);
-        }
+        auto sum = [&](const uint8_t* data, size_t n) { crc = arjCrc32(data, n, crc); };
+        if (int s = storeInstead(*in, out, dataPos, meter, readBytes, sum, total)) return s;
         if (total > 0xFFFFFFFFu) {
             report.note(src.path + " grew too large for an ARJ archive while it was packed");
             return kReadWriteError;
@@ -209,11 +195,7 @@ int writeMember(const SourceFile& src, Output& out, Meter& meter, Report& report
         h.packedSize = uint32_t(result.packedSize);
     }
     h.crc = crc;
-    std::vector<uint8_t> header = writeArjHeader(h);
-    uint64_t endPos = out.position();
-    if (!out.flush() || !out.file().seek(headerPos) ||
-        !out.file().write(header.data(), header.size()) || !out.file().seek(endPos))
-        return kReadWriteError;
+    if (!rewriteHeader(out, headerPos, writeArjHeader(h))) return kReadWriteError;
     return kOk;
 }
 
@@ -300,8 +282,8 @@ int remove(const Request& request, Progress& progress, Report& report) {
     ArjArchive arj;
     if (int s = openArj(request.archive, existing, arj, report)) return s;
     auto nameOf = [](const ArjRecord& r) { return memberName(r.header); };
-    return removeRecords(request, progress, report, existing, arj.firstRecord, arj.records,
-                         nameOf, arjEndMark());
+    return removeRecords(request, progress, report, existing, arj.firstRecord, arj.records, nameOf,
+                         arjEndMark());
 }
 
 } // namespace packers::arj

@@ -162,6 +162,15 @@ int selectForDeletion(const MemberSpec& members, const Entries& entries, NameOf 
 // Copies n bytes from src at pos to out, counting them on the meter.
 int copyBytes(RandomAccess& src, uint64_t pos, uint64_t n, Output& out, Meter& meter);
 
+// After a packing attempt that did not make a file smaller: copies the file as it is to
+// dataPos instead (the packed bytes after it are cut off when the archive is committed),
+// handing each piece to `sum`. Only bytes beyond the `counted` ones that the attempt metered
+// count as progress again. Answers a status and the file's size in `total`.
+int storeInstead(File& in, Output& out, uint64_t dataPos, Meter& meter, uint64_t counted,
+                 const std::function<void(const uint8_t* data, size_t n)>& sum, uint64_t& total);
+// Writes a member header again where it began (its size unchanged) and goes back to the end.
+bool rewriteHeader(Output& out, uint64_t headerPos, const std::vector<uint8_t>& header);
+
 // Delete for archives laid out as a prefix (a self-extractor's program, a main header), member
 // records (each with start and end()) and an end mark: writes the prefix, the records that stay
 // and the end mark beside the archive and puts that in its place.
