@@ -167,28 +167,9 @@ int remove(const Request& request, Progress& progress, Report& report) {
     ExistingArchive existing;
     ArcArchive arc;
     if (int s = openIndexed(request.archive, existing, arc, readArcArchive, report)) return s;
-    std::vector<bool> drop;
     auto nameOf = [](const ArcRecord& r) { return r.header.name; };
-    if (int s = selectForDeletion(request.members, arc.records, nameOf, drop, report)) return s;
-    uint64_t total = arc.firstHeader;
-    for (size_t i = 0; i < arc.records.size(); ++i)
-        if (!drop[i]) total += arc.records[i].end() - arc.records[i].start;
-
-    Meter meter(progress, total);
-    NewArchive out;
-    if (int s = out.create(request.archive, report)) return s;
-    RandomAccess& source = existing.access();
-    if (int s = copyBytes(source, 0, arc.firstHeader, out.out(), meter)) return s;
-    for (size_t i = 0; i < arc.records.size(); ++i) {
-        const ArcRecord& r = arc.records[i];
-        if (drop[i]) {
-            if (!meter.file(r.header.name)) return kStopped;
-            continue;
-        }
-        if (int s = copyBytes(source, r.start, r.end() - r.start, out.out(), meter)) return s;
-    }
-    if (!out.out().write(kEndMark, 2)) return kReadWriteError;
-    return replaceArchive(existing, out, meter);
+    return removeRecords(request, progress, report, existing, arc.firstHeader, arc.records, nameOf,
+                         std::vector<uint8_t>(kEndMark, kEndMark + 2));
 }
 
 } // namespace packers::arc

@@ -35,6 +35,8 @@ int listArchive(Format format, const std::string& archive, std::vector<Member>& 
             return lzh::list(archive, members, progress, report);
         case Format::Rar:
             return rar::list(archive, members, progress, report);
+        case Format::Arj:
+            return arj::list(archive, members, progress, report);
         case Format::Arc:
             return arc::list(archive, members, progress, report);
         case Format::Zoo:
@@ -55,6 +57,8 @@ int extractArchive(Format format, const Request& request, Progress& progress, Re
             return lzh::extract(request, progress, report);
         case Format::Rar:
             return rar::extract(request, progress, report);
+        case Format::Arj:
+            return arj::extract(request, progress, report);
         case Format::Arc:
             return arc::extract(request, progress, report);
         case Format::Zoo:
@@ -73,6 +77,8 @@ int appendToArchive(Format format, const Request& request, Progress& progress, R
             return tar::append(request, progress, report);
         case Format::Lzh:
             return lzh::append(request, progress, report);
+        case Format::Arj:
+            return arj::append(request, progress, report);
         case Format::Arc:
             return arc::append(request, progress, report);
         case Format::Zoo:
@@ -92,6 +98,8 @@ int deleteFromArchive(Format format, const Request& request, Progress& progress,
             return zip::remove(request, progress, report);
         case Format::Lzh:
             return lzh::remove(request, progress, report);
+        case Format::Arj:
+            return arj::remove(request, progress, report);
         case Format::Arc:
             return arc::remove(request, progress, report);
         case Format::Zoo:
@@ -121,6 +129,8 @@ const char* statusText(int status) {
         return "file not found";
     case kStopped:
         return "stopped";
+    case kUnsupported:
+        return "not supported";
     case kTempFileError:
         return "temporary file error";
     case kOutOfMemory:

@@ -19,6 +19,7 @@ enum class Layout {
     Lha,     // LHA -v
     Rar,     // RAR l
     Tar,     // TAR -t -v -f
+    Arj,     // ARJ l
     Pkxarc,  // PKXARC -v
     Zoo,     // ZOO v
 };
@@ -30,6 +31,7 @@ std::string consoleListing(Layout layout, const std::string& archive,
 enum class UniformStyle {
     Zip, // ratio, date and time as PKUNZIP prints them
     Lzh, // as LHA prints them
+    Arj, // as ARJ prints them
     Arc, // as PKXARC prints them
     Zoo, // as the archiver library makes them of a ZOO listing (name without directory)
 };

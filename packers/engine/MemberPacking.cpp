@@ -1,6 +1,5 @@
 #include "MemberPacking.h"
 
-#include <algorithm>
 
 namespace packers {
 
@@ -65,24 +64,10 @@ int writePackedMember(const SourceFile& src, Output& out, Meter& meter,
         d.packedSize = sizes.packedSize;
         d.crc = sizes.crc;
     } else {
-        // Stored instead: back to the data and copy the file as it is.
-        if (!out.flush() || !out.file().seek(d.dataPos) || !in->seek(0)) return kReadWriteError;
         uint16_t crc = 0;
+        auto sum = [&](const uint8_t* data, size_t n) { crc = kopra::lzh::crc16(data, n, crc); };
         uint64_t total = 0;
-        std::vector<uint8_t> buffer(1 << 16);
-        for (;;) {
-            size_t got = in->read(buffer.data(), buffer.size());
-            if (got == 0) {
-                if (in->failed()) return kReadWriteError;
-                break;
-            }
-            crc = kopra::lzh::crc16(buffer.data(), got, crc);
-            total += got;
-            if (!out.write(buffer.data(), got)) return kReadWriteError;
-            // Bytes beyond what the first pass counted are progress too.
-            if (total > progressBytes && !meter.advance(total - progressBytes)) return kStopped;
-            progressBytes = std::max(progressBytes, total);
-        }
+        if (int s = storeInstead(*in, out, d.dataPos, meter, progressBytes, sum, total)) return s;
         d.stored = true;
         d.originalSize = d.packedSize = total;
         d.crc = crc;
@@ -93,10 +78,7 @@ int writePackedMember(const SourceFile& src, Output& out, Meter& meter,
         report.note(src.path + " changed while it was being packed");
         return kReadWriteError;
     }
-    if (!out.flush() || !out.file().seek(d.headerPos) ||
-        !out.file().write(final.data(), final.size()) || !out.file().seek(d.endPos))
-        return kReadWriteError;
-    return kOk;
+    return rewriteHeader(out, d.headerPos, final) ? kOk : kReadWriteError;
 }
 
 } // namespace packers
