@@ -16,10 +16,6 @@ using namespace packers_test;
 
 using Files = std::map<std::string, std::vector<uint8_t>>;
 
-bool have(const char* tool) {
-    return run(std::string("command -v ") + tool + " >/dev/null") == 0;
-}
-
 Request request(const std::string& archive, const std::string& members = "",
                 const std::string& directory = "") {
     Request r;

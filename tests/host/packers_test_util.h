@@ -91,6 +91,11 @@ inline int run(const std::string& command, std::string* output = nullptr) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// Whether a program is on the PATH (tests of other tools' views skip without them).
+inline bool have(const char* tool) {
+    return run(std::string("command -v ") + tool + " >/dev/null") == 0;
+}
+
 // Every regular file below dir with its bytes, by path relative to dir.
 inline std::vector<std::pair<std::string, std::vector<uint8_t>>> tree(const fs::path& dir) {
     std::vector<std::pair<std::string, std::vector<uint8_t>>> files;
