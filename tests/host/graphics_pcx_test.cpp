@@ -7,11 +7,11 @@
 #include <algorithm>
 
 #include "Errors.h"
-#include "gif_pcx_util.h"
+#include "graphics_file_builders.h"
 
 namespace {
 
-using namespace gptest;
+using namespace pictest;
 using mrd::Dib;
 
 int read(const Bytes& bytes, Dib& dib, mrd::Progress* progress = nullptr,

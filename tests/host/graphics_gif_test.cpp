@@ -10,11 +10,11 @@
 #include "Errors.h"
 #include "Lzw.h"
 #include "Pcx.h"
-#include "gif_pcx_util.h"
+#include "graphics_file_builders.h"
 
 namespace {
 
-using namespace gptest;
+using namespace pictest;
 using mrd::Dib;
 
 const Rgb kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255}, kWhite{255, 255, 255},
@@ -498,7 +498,7 @@ TEST(GifReader, EveryCutOfAFileEndsCleanly) {
 
 namespace {
 
-TEST(GifPcxReaders, PixelsGoToTheCallersMemory) {
+TEST(PictureReaders, PixelsGoToTheCallersMemory) {
     // The same GIF and PCX pictures read into a vector of the reader's and into memory of the
     // caller's; a caller without memory gets ErrNoMemory.
     GifImage im;
