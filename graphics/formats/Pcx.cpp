@@ -108,11 +108,11 @@ void storeLE64(uint8_t* p, uint64_t v) {
 
 // ORs plane `plane` of one row into the DIB row of `depth` bits per pixel. Within each
 // pixel the planes sit at its top: plane i at bit (depth - planes x bpp) + bpp x i, so four
-// 1-bit planes make a nibble, two make the values 0, 4, 8, 12. `line` has 2 bytes of slack.
+// 1-bit planes make a nibble, two make the values 0, 4, 8, 12. Only the first `width` pixels
+// are merged (those the line holds). `line` has 2 bytes of slack.
 void mergePlane(const uint8_t* line, unsigned plane, const Header& h, unsigned depth,
-                uint8_t* row) {
+                uint32_t width, uint8_t* row) {
     const unsigned bpp = h.bitsPerPlane, planes = h.planes;
-    const uint32_t width = static_cast<uint32_t>(h.width);
     const unsigned base = depth - planes * bpp + bpp * plane;
     uint32_t j = 0;
     if (bpp == 1 && depth == 4) {
@@ -156,8 +156,6 @@ int readHeader(BufferedInput& in, uint8_t (&raw)[kPcxHeaderSize], Header& h) {
     if (bits > 8) return ErrTooManyColours;
     if (bits == 0) return ErrNotPcx;
     if (h.width <= 0 || h.height <= 0) return ErrNotPcx;
-    // A line shorter than its pixels would leave them undefined.
-    if (h.bytesPerLine < h.lineBytesNeeded()) return ErrNotPcx;
     return 0;
 }
 
@@ -169,9 +167,15 @@ int decodeRows(BufferedInput& in, const Header& h, const Dib& dib, uint8_t* pixe
     std::vector<uint8_t> line(bpl + 2);
     const bool runs = h.encoding != 0;
     const bool copyRows = h.planes == 1 && (h.bitsPerPlane == 8 || h.bitsPerPlane == depth);
+    // A line of fewer bytes than the width needs gives the pixels it holds; the rest of the
+    // row stays at index 0.
+    const uint64_t needed = h.lineBytesNeeded();
+    const bool shortLines = bpl < needed;
+    const auto covered = static_cast<uint32_t>(
+        shortLines ? uint64_t{bpl} * 8 / h.bitsPerPlane : uint64_t(h.width));
     // Bytes of a copied row, and the bits of its last byte that lie inside the picture.
-    const size_t copyBytes = copyRows ? static_cast<size_t>(h.lineBytesNeeded()) : 0;
-    const unsigned tailBits = (static_cast<uint32_t>(h.width) * depth) % 8;
+    const size_t copyBytes = copyRows ? static_cast<size_t>(std::min<uint64_t>(bpl, needed)) : 0;
+    const unsigned tailBits = shortLines ? 0 : (static_cast<uint32_t>(h.width) * depth) % 8;
     const auto tailMask = static_cast<uint8_t>(tailBits ? 0xFF00u >> tailBits : 0xFF);
 
     for (int32_t k = 0; k < h.height; ++k) {
@@ -179,12 +183,14 @@ int decodeRows(BufferedInput& in, const Header& h, const Dib& dib, uint8_t* pixe
         uint8_t* row = pixels + size_t(y) * dib.rowBytes();
         if (copyRows) {
             if (int err = decodeLine(in, runs, line.data(), bpl)) return err;
-            std::memcpy(row, line.data(), copyBytes);
-            row[copyBytes - 1] &= tailMask;
+            if (copyBytes) {
+                std::memcpy(row, line.data(), copyBytes);
+                row[copyBytes - 1] &= tailMask;
+            }
         } else {
             for (unsigned plane = 0; plane < h.planes; ++plane) {
                 if (int err = decodeLine(in, runs, line.data(), bpl)) return err;
-                mergePlane(line.data(), plane, h, depth, row);
+                mergePlane(line.data(), plane, h, depth, covered, row);
             }
         }
         const int percent =
@@ -218,8 +224,15 @@ int readColours(BufferedInput& in, const Header& h, Dib& dib) {
     } else if (depth == 1) {
         dib.colours[0] = RgbQuad{0, 0, 0, 0};
         dib.colours[1] = RgbQuad{255, 255, 255, 0};
+    } else if (h.version == 3) {
+        // The built-in palette as it stands, whatever the bits per pixel: the spreading above
+        // is for the file's own colours only.
+        for (unsigned i = 0; i < 16; ++i) {
+            const uint8_t* rgb = kBuiltInPalette[i];
+            dib.colours[i] = RgbQuad{rgb[2], rgb[1], rgb[0], 0};
+        }
     } else {
-        setColours(h.version == 3 ? &kBuiltInPalette[0][0] : h.map, 16);
+        setColours(h.map, 16);
     }
     return 0;
 }
