@@ -72,9 +72,9 @@ bool pollConversion(int percent) {
 bool conversionBusy() { return g_state.busy; }
 HWND conversionDialog() { return g_state.dialog; }
 
-ConversionScope::ConversionScope(DWORD flags, ProgressCallback callback) {
+ConversionScope::ConversionScope(DWORD flags, ProgressCallback callback, HWND parent) {
     if (flags & IPF_NOPROGRESS) return;
-    status_ = setUpConversion(nullptr, callback);
+    status_ = setUpConversion(parent, callback);
     owns_ = status_ == 0;
 }
 

@@ -235,6 +235,8 @@ TEST(BmpReader, SixteenAndThirtyTwoBitsWidenTo24) {
         {"32-bit default", 32, 0, 40, {}, {1, 2, 3, 4}, {3, 2, 1}},
         {"32-bit fields in a 108-byte header", 32, 3, 108, {0xFF, 0xFF00, 0xFF0000},
          {1, 2, 3, 0}, {1, 2, 3}},
+        {"32-bit fields in a 124-byte header", 32, 3, 124, {0xFF00, 0xFF0000, 0xFF},
+         {1, 2, 3, 0}, {2, 3, 1}},
         {"32-bit no masks at all", 32, 3, 40, {0, 0, 0}, {9, 9, 9, 9}, {0, 0, 0}},
     };
     for (const Case& c : cases) {
