@@ -1,6 +1,7 @@
 // tambor32.exe as a program: its command line, its show command, its language, and the
 // File Open dialog built from the eight templates.
 #include <windows.h>
+#include <commctrl.h>
 
 #include <gtest/gtest.h>
 
@@ -53,6 +54,19 @@ TEST_F(ViewerProgram, CommandLineOpensEachFileOnceInOrder) {
     ASSERT_NE(viewer.frame(), nullptr);
     EXPECT_EQ(windowText(viewer.frame()), "TAMBOR Archiv-Viewer");
     EXPECT_EQ(viewer.childTitles(), (std::vector<std::string>{a, notes, b}));
+}
+
+TEST_F(ViewerProgram, PrintButtonsNeedAnActiveChildAndAPrinter) {
+    auto printEnabled = [](const Viewer& v) {
+        v.idle();
+        return SendMessageA(v.toolBar(), TB_ISBUTTONENABLED, 24337, 0) != 0;
+    };
+    Viewer empty({});
+    ASSERT_NE(empty.frame(), nullptr);
+    EXPECT_FALSE(printEnabled(empty));
+    Viewer viewer({folder_.file("NOTES.TXT", "text\r\n")});
+    ASSERT_NE(viewer.frame(), nullptr);
+    EXPECT_TRUE(printEnabled(viewer)) << "the prefix's default printer";
 }
 
 TEST_F(ViewerProgram, AFileThatCannotBeOpenedIsReportedAndLeavesNoWindow) {

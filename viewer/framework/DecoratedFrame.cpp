@@ -10,7 +10,7 @@ namespace mdi {
 
 DecoratedFrame::~DecoratedFrame() {
     if (handle() && IsWindow(handle())) DestroyWindow(handle());
-    for (HBITMAP b : faces_) DeleteObject(b);
+    if (images_) ImageList_Destroy(images_);
     for (HFONT f : fonts_) DeleteObject(f);
 }
 
@@ -53,7 +53,10 @@ void DecoratedFrame::makeToolBar() {
     if (!toolBar_) return;
     SendMessageA(toolBar_, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
     SendMessageA(toolBar_, WM_SETFONT, WPARAM(gadgetFont(toolBarPoints_)), FALSE);
-    SendMessageA(toolBar_, TB_SETBITMAPSIZE, 0, MAKELPARAM(16, 15));
+    // The faces go through a masked image list, so that their button-face grey is
+    // transparent and a disabled button is drawn greyed from the shape alone.
+    images_ = ImageList_Create(16, 15, ILC_COLOR24 | ILC_MASK, int(buttons_.size()), 0);
+    SendMessageA(toolBar_, TB_SETIMAGELIST, 0, LPARAM(images_));
     std::vector<TBBUTTON> buttons;
     for (UINT id : buttons_) {
         TBBUTTON b{};
@@ -61,9 +64,8 @@ void DecoratedFrame::makeToolBar() {
             b.fsStyle = BTNS_SEP;
         } else {
             HBITMAP face = LoadBitmapA(resources, MAKEINTRESOURCEA(id));
-            faces_.push_back(face);
-            TBADDBITMAP add{nullptr, UINT_PTR(face)};
-            b.iBitmap = int(SendMessageA(toolBar_, TB_ADDBITMAP, 1, LPARAM(&add)));
+            b.iBitmap = face ? ImageList_AddMasked(images_, face, RGB(192, 192, 192)) : I_IMAGENONE;
+            if (face) DeleteObject(face);
             b.idCommand = int(id);
             b.fsState = TBSTATE_ENABLED;
             b.fsStyle = BTNS_BUTTON;

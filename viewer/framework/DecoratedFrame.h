@@ -4,6 +4,9 @@
 // lock-key indicators.
 #pragma once
 
+#include <windows.h>
+#include <commctrl.h>
+
 #include <string>
 #include <vector>
 
@@ -43,7 +46,7 @@ class DecoratedFrame : public FrameWindow {
     UINT toolBarId_ = 0, statusBarId_ = 0, indicatorsId_ = 0;
     int toolBarPoints_ = 10, statusBarPoints_ = 10;
     std::vector<UINT> buttons_;
-    std::vector<HBITMAP> faces_;
+    HIMAGELIST images_ = nullptr;
     std::vector<std::string> indicatorLabels_;
     std::vector<HFONT> fonts_;
     HWND toolBar_ = nullptr, statusBar_ = nullptr;

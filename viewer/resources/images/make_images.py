@@ -68,14 +68,28 @@ def write_bmp(name, canvas):
     (HERE / name).write_bytes(head + header + data)
 
 
+def halved(canvas):
+    small = Canvas(canvas.w // 2, canvas.h // 2, GREY)
+    for y in range(small.h):
+        for x in range(small.w):
+            small.px[y][x] = canvas.px[2 * y][2 * x]
+    return small
+
+
 def write_ico(name, canvas):
-    """32 x 32, 24 bits, opaque (the AND mask is all zero)."""
-    header, xor = bmp24(canvas)
-    header = struct.pack("<IiiHHIIiiII", 40, canvas.w, canvas.h * 2, 1, 24, 0, 0, 0, 0, 0, 0)
-    mask = bytes(4 * canvas.h)
-    image = header + xor + mask
-    entry = struct.pack("<BBBBHHII", canvas.w, canvas.h, 0, 0, 1, 24, len(image), 22)
-    (HERE / name).write_bytes(struct.pack("<HHH", 0, 1, 1) + entry + image)
+    """24 bits, opaque (the AND mask is all zero), at 32 x 32 and 16 x 16."""
+    images = []
+    for c in (canvas, halved(canvas)):
+        _, xor = bmp24(c)
+        header = struct.pack("<IiiHHIIiiII", 40, c.w, c.h * 2, 1, 24, 0, 0, 0, 0, 0, 0)
+        mask_row = ((c.w + 31) // 32) * 4
+        images.append((c, header + xor + bytes(mask_row * c.h)))
+    out = struct.pack("<HHH", 0, 1, len(images))
+    offset = 6 + 16 * len(images)
+    for c, image in images:
+        out += struct.pack("<BBBBHHII", c.w, c.h, 0, 0, 1, 24, len(image), offset)
+        offset += len(image)
+    (HERE / name).write_bytes(out + b"".join(image for _, image in images))
 
 
 def write_cur(name, shape, hot):
