@@ -1,17 +1,18 @@
 #!/usr/bin/env bash
 # ./run.sh [FILE...]: sets up and builds what is missing, then opens the viewer tambor32.exe
-# under Wine on the files given (default: a fresh copy of the bundled sample archive), with the
+# under Wine on the files given (default: a fresh copy of the sample archive TAMBOR.ZIP), with the
 # stand-in archivers on its search path.
-# ./run.sh --demo [ARCHIVE]: the same with the demo archive browser quillet.exe on one archive.
+# ./run.sh --demo [ARCHIVE]: the same with the demo archive browser quillet.exe on one archive
+# (default: a copy of SAMPLE.ZIP).
 # With $DISPLAY the program runs there until you close it; without one it runs in Xvfb, a
 # screenshot is saved under build/screenshots/, and the program is closed again.
 set -euo pipefail
 top=$(cd "$(dirname "$0")" && pwd)
 cd "$top"
 
-program=tambor32 class=TamborFrame target=viewer_run
+program=tambor32 class=TamborFrame target=viewer_run sample=TAMBOR.ZIP
 if [ "${1:-}" = --demo ]; then
-  program=quillet class=QUILLETWND target=demo_run
+  program=quillet class=QUILLETWND target=demo_run sample=SAMPLE.ZIP
   shift
   [ $# -le 1 ] || { echo "run.sh: --demo takes one archive" >&2; exit 1; }
 fi
@@ -30,8 +31,8 @@ bin=$top/build/win32/bin
 if [ ${#files[@]} -eq 0 ]; then
   # A copy, so that what you delete or add does not change the built sample.
   mkdir -p build/run
-  cp build/win32/samples/SAMPLE.ZIP build/run/SAMPLE.ZIP
-  files=("$top/build/run/SAMPLE.ZIP")
+  cp "build/win32/samples/$sample" "build/run/$sample"
+  files=("$top/build/run/$sample")
 fi
 helper=build/waitwindow.exe
 if [ ! -f "$helper" ] || [ tools/waitwindow.c -nt "$helper" ]; then
