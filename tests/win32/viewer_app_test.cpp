@@ -12,6 +12,7 @@
 #include "DocManager.h"
 #include "DocTemplate.h"
 #include "FrameWindow.h"
+#include "MenuDescriptor.h"
 #include "MessageBoxCatcher.h"
 #include "TemplateTable.h"
 #include "kopra32.h"
@@ -59,6 +60,43 @@ TEST(ViewerTemplates, LibraryFiltersAreAskedOnce) {
     EXPECT_EQ(table.templates()[0]->filter(), archives);
     EXPECT_EQ(table.templates()[5]->filter(), pictures);
     EXPECT_NE(pictures.find("*.GIF"), std::string::npos);
+}
+
+std::vector<std::string> barTexts(HMENU bar) {
+    std::vector<std::string> texts;
+    for (int i = 0; i < GetMenuItemCount(bar); ++i) {
+        char text[64] = {};
+        GetMenuStringA(bar, i, text, sizeof text, MF_BYPOSITION);
+        texts.push_back(text);
+    }
+    return texts;
+}
+
+TEST(ViewerFramework, AViewMenuReplacesTheGroupsItFills) {
+    auto load = [](UINT id) { return LoadMenuA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(id)); };
+    mdi::MenuDescriptor main(load(100)), listing(load(32582)), text(load(32581));
+    const struct {
+        const mdi::MenuDescriptor* view;
+        std::vector<std::string> bar;
+    } cases[] = {
+        {nullptr, {"&File", "&Edit", "&Search", "&Window", "&Help"}},
+        {&listing, {"&File", "&Edit", "&Window", "&Help"}}, // its Edit group has no Search
+        {&text, {"&File", "&Edit", "&Search", "&Window", "&Help"}},
+    };
+    for (const auto& c : cases) {
+        HMENU bar = main.buildBar(c.view);
+        EXPECT_EQ(barTexts(bar), c.bar);
+        // The Edit popup is the view's own, with the view's items.
+        HMENU edit = GetSubMenu(bar, 1);
+        EXPECT_EQ(edit, c.view ? c.view->group(mdi::MenuDescriptor::kEdit)[0].menu
+                               : main.group(mdi::MenuDescriptor::kEdit)[0].menu);
+        // Children are listed in the frame's Window popup whatever the view.
+        EXPECT_EQ(main.windowMenu(c.view), main.group(mdi::MenuDescriptor::kWindow)[0].menu);
+        mdi::MenuDescriptor::releaseBar(bar);
+    }
+    // Releasing a bar leaves the shared popups alive.
+    EXPECT_TRUE(IsMenu(main.group(mdi::MenuDescriptor::kFile)[0].menu));
+    EXPECT_EQ(main.group(mdi::MenuDescriptor::kFile)[0].id, 65535u);
 }
 
 // A main window that fails on purpose once the loop runs.

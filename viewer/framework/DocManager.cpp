@@ -2,14 +2,13 @@
 
 #include <commdlg.h>
 
-#include <algorithm>
-
 #include "Application.h"
 #include "ChildWindow.h"
 #include "ClientWindow.h"
 #include "DocTemplate.h"
 #include "Document.h"
 #include "FrameWindow.h"
+#include "Ownership.h"
 #include "StockIds.h"
 #include "TemplateRules.h"
 
@@ -91,11 +90,7 @@ void DocManager::destroyDocument(Document& document) {
         parent->releaseChild(document).reset();
         return;
     }
-    auto it = std::find_if(documents_.begin(), documents_.end(),
-                           [&](const auto& d) { return d.get() == &document; });
-    if (it == documents_.end()) return;
-    std::unique_ptr<Document> gone = std::move(*it);
-    documents_.erase(it);
+    takeOut(documents_, document).reset();
 }
 
 bool DocManager::canCloseAll() {

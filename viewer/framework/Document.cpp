@@ -1,10 +1,10 @@
 #include "Document.h"
 
-#include <algorithm>
 
 #include "Application.h"
 #include "ChildWindow.h"
 #include "FrameWindow.h"
+#include "Ownership.h"
 
 namespace mdi {
 
@@ -57,24 +57,12 @@ View& Document::attachView(std::unique_ptr<View> view) {
     return *views_.back();
 }
 
-std::unique_ptr<View> Document::detachView(View& view) {
-    auto it = std::find_if(views_.begin(), views_.end(),
-                           [&](const auto& v) { return v.get() == &view; });
-    if (it == views_.end()) return nullptr;
-    std::unique_ptr<View> kept = std::move(*it);
-    views_.erase(it);
-    return kept;
-}
+std::unique_ptr<View> Document::detachView(View& view) { return takeOut(views_, view); }
 
 void Document::adoptChild(std::unique_ptr<Document> child) { children_.push_back(std::move(child)); }
 
 std::unique_ptr<Document> Document::releaseChild(Document& child) {
-    auto it = std::find_if(children_.begin(), children_.end(),
-                           [&](const auto& d) { return d.get() == &child; });
-    if (it == children_.end()) return nullptr;
-    std::unique_ptr<Document> kept = std::move(*it);
-    children_.erase(it);
-    return kept;
+    return takeOut(children_, child);
 }
 
 View::~View() {
