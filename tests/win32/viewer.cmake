@@ -10,6 +10,8 @@ if(TARGET tambor32)
     LIBS tambor_app)
   target_include_directories(viewer_tests PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}")
   add_dependencies(viewer_tests viewer_run)
+  # GCC 12 at -O2 warns about its own string code inlined into the tests (false alarms).
+  target_compile_options(viewer_tests PRIVATE -Wno-restrict -Wno-stringop-overread)
   target_compile_definitions(viewer_tests PRIVATE
     VIEWER_SAMPLE="${CMAKE_BINARY_DIR}/samples/SAMPLE.ZIP")
   # WIN.INI's language entry and window activation are shared with every other program.

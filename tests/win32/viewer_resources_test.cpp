@@ -160,8 +160,11 @@ TEST_F(ViewerResources, StringsInBothLanguages) {
     for (const auto& [id, text] : english) EXPECT_EQ(english_.string(id), text) << id;
 
     // Every string of the program is in the library.
-    for (UINT id = 0; id < 0x10000; ++id)
-        if (!english_.string(id).empty()) EXPECT_FALSE(german_.string(id).empty()) << id;
+    for (UINT id = 0; id < 0x10000; ++id) {
+        if (!english_.string(id).empty()) {
+            EXPECT_FALSE(german_.string(id).empty()) << id;
+        }
+    }
     // Code page 1252 bytes as LoadStringA gives them.
     EXPECT_EQ(german_.string(24339), "Schlie\xDFt dieses Dokument");
     EXPECT_EQ(german_.string(32511), "Nicht gen\xFCgend Speicher f\xFCr die Ansicht.");
