@@ -167,7 +167,8 @@ Bytes pcxFile() {
     }
     b.push_back(12);
     for (int i = 0; i < 256; ++i)
-        for (int c = 0; c < 3; ++c) b.push_back(i < 16 ? kPalette[i][c] : 0);
+        for (int c = 0; c < 3; ++c)
+            b.push_back(i < 16 ? kPalette[i][c] : 0);
     return b;
 }
 
@@ -273,23 +274,23 @@ int main(int argc, char** argv) {
     std::string program(self, n);
     program = program.substr(0, program.find_last_of('\\') + 1) + "PKZIP.EXE";
 
-    for (const std::string& d : {dir, members, inner, viewer}) CreateDirectoryA(d.c_str(), nullptr);
+    for (const std::string& d : {dir, members, inner, viewer})
+        CreateDirectoryA(d.c_str(), nullptr);
     // PKZIP adds to an existing archive: start from none.
     std::string sample = dir + "\\SAMPLE.ZIP", innerZip = members + "\\INNER.ZIP";
     std::string tambor = dir + "\\TAMBOR.ZIP";
-    for (const std::string& f : {sample, innerZip, tambor}) DeleteFileA(f.c_str());
+    for (const std::string& f : {sample, innerZip, tambor})
+        DeleteFileA(f.c_str());
 
     const Bytes bmp = bmpFile(), gif = gifFile();
-    bool ok = writeText(inner + "\\NOTES.TXT", kNotes) && writeText(inner + "\\HELLO.H", kHeader) &&
-              writeText(members + "\\README.TXT", kReadme) &&
-              writeText(members + "\\HELLO.C", kHello) &&
-              writeBytes(members + "\\PICTURE.BMP", bmp) &&
-              writeBytes(members + "\\PICTURE.GIF", gif) &&
-              writeText(viewer + "\\README.TXT", kViewerReadme) &&
-              writeText(viewer + "\\FILE_ID.DIZ", kFileId) &&
-              writeText(viewer + "\\HELLO.C", kHello) && writeBytes(viewer + "\\PICTURE.BMP", bmp) &&
-              writeBytes(viewer + "\\PICTURE.GIF", gif) &&
-              writeBytes(viewer + "\\PICTURE.PCX", pcxFile());
+    bool ok =
+        writeText(inner + "\\NOTES.TXT", kNotes) && writeText(inner + "\\HELLO.H", kHeader) &&
+        writeText(members + "\\README.TXT", kReadme) && writeText(members + "\\HELLO.C", kHello) &&
+        writeBytes(members + "\\PICTURE.BMP", bmp) && writeBytes(members + "\\PICTURE.GIF", gif) &&
+        writeText(viewer + "\\README.TXT", kViewerReadme) &&
+        writeText(viewer + "\\FILE_ID.DIZ", kFileId) && writeText(viewer + "\\HELLO.C", kHello) &&
+        writeBytes(viewer + "\\PICTURE.BMP", bmp) && writeBytes(viewer + "\\PICTURE.GIF", gif) &&
+        writeBytes(viewer + "\\PICTURE.PCX", pcxFile());
     std::vector<std::string> extra;
     for (int i = 2; i < argc && ok; ++i) {
         std::string from = argv[i];
@@ -307,7 +308,7 @@ int main(int argc, char** argv) {
         if (!pkzip(program, members, sample, member)) return 1;
 
     if (!CopyFileA(innerZip.c_str(), (viewer + "\\INNER.ZIP").c_str(), FALSE)) return 1;
-    std::vector<std::string> viewerMembers = {"README.TXT", "FILE_ID.DIZ", "HELLO.C",
+    std::vector<std::string> viewerMembers = {"README.TXT",  "FILE_ID.DIZ", "HELLO.C",
                                               "PICTURE.BMP", "PICTURE.GIF", "PICTURE.PCX",
                                               "INNER.ZIP"};
     viewerMembers.insert(viewerMembers.end(), extra.begin(), extra.end());

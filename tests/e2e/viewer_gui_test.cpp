@@ -59,7 +59,8 @@ TEST_F(ViewerGui, GermanFrame) {
     Viewer viewer({archive_});
     ASSERT_NE(viewer.frame(), nullptr);
     ASSERT_TRUE(children(viewer, 1));
-    EXPECT_EQ(viewer.hintFor(24332), "\xD6" "ffnet ein vorhandenes Dokument");
+    EXPECT_EQ(viewer.hintFor(24332), "\xD6"
+                                     "ffnet ein vorhandenes Dokument");
     EXPECT_TRUE(photograph(viewer, "viewer-german.bmp"));
 }
 
@@ -72,8 +73,7 @@ TEST_F(ViewerGui, DroppedFilesOpenOnFrameAndClient) {
 
     ASSERT_TRUE(viewer.drop(viewer.frame(), {archive_, noExtension, help, compressed}));
     ASSERT_TRUE(children(viewer, 3));
-    EXPECT_EQ(viewer.childTitles(),
-              (std::vector<std::string>{archive_, noExtension, compressed}));
+    EXPECT_EQ(viewer.childTitles(), (std::vector<std::string>{archive_, noExtension, compressed}));
 
     // On the client area; a file that is already open is left alone.
     ASSERT_TRUE(viewer.drop(viewer.client(), {text_, archive_}));

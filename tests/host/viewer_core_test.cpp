@@ -27,38 +27,38 @@ const std::vector<std::string> kFilters = {
 
 struct MatchCase {
     const char* name;
-    const char* open;   // a document open under this path, or null
-    bool picture;       // the graphics library's answer
-    bool associated;    // the shell's answer
+    const char* open; // a document open under this path, or null
+    bool picture;     // the graphics library's answer
+    bool associated;  // the shell's answer
     int expected;
 };
 
 TEST(TemplateMatching, Table) {
     const MatchCase cases[] = {
-        {"C:\\A\\README", nullptr, false, false, kTextTemplate},     // no extension
+        {"C:\\A\\README", nullptr, false, false, kTextTemplate},      // no extension
         {"C:\\OLD.DIR\\README", nullptr, false, true, kTextTemplate}, // dot in the folder only
         {"C:\\A\\DEMO.ZIP", nullptr, false, false, kArchiveTemplate},
         {"c:\\a\\demo.lzh", nullptr, false, false, kArchiveTemplate}, // title is upper-cased
         {"README.TX_", nullptr, false, false, kTextTemplate},         // compressed text
-        {"NOTES.tx_", nullptr, true, false, kBitmapTemplate},   // lower case: not expanded
-        {"NOTES.tx_", nullptr, false, true, kHelpTemplate},     // ... association
-        {"NOTES.tx_", nullptr, false, false, kTextTemplate},    // ... nothing
-        {"HELP.HL_", nullptr, false, false, kHelpTemplate},     // HL_ -> HLP
-        {"SETUP.WR_", nullptr, false, false, kHelpTemplate},    // WR_ -> WRI
-        {"MAIN.PA_", nullptr, false, false, kSourceTemplate},   // PA_ -> PAS
-        {"LOGO.BM_", nullptr, false, false, kBitmapTemplate},   // BM_ -> BMP
-        {"DATA.X_", nullptr, false, false, kTextTemplate},      // unknown compressed
-        {"FILE._", nullptr, false, false, kTextTemplate},       // extension "_" only
+        {"NOTES.tx_", nullptr, true, false, kBitmapTemplate},         // lower case: not expanded
+        {"NOTES.tx_", nullptr, false, true, kHelpTemplate},           // ... association
+        {"NOTES.tx_", nullptr, false, false, kTextTemplate},          // ... nothing
+        {"HELP.HL_", nullptr, false, false, kHelpTemplate},           // HL_ -> HLP
+        {"SETUP.WR_", nullptr, false, false, kHelpTemplate},          // WR_ -> WRI
+        {"MAIN.PA_", nullptr, false, false, kSourceTemplate},         // PA_ -> PAS
+        {"LOGO.BM_", nullptr, false, false, kBitmapTemplate},         // BM_ -> BMP
+        {"DATA.X_", nullptr, false, false, kTextTemplate},            // unknown compressed
+        {"FILE._", nullptr, false, false, kTextTemplate},             // extension "_" only
         {"MAIN.CPP", nullptr, false, false, kSourceTemplate},
-        {"READ.ME", nullptr, false, false, kReadmeTemplate},    // lower-case filter
+        {"READ.ME", nullptr, false, false, kReadmeTemplate}, // lower-case filter
         {"FILE_ID.DIZ", nullptr, false, false, kReadmeTemplate},
-        {"PHOTO.BMP", nullptr, true, false, kBitmapTemplate},   // Bitmap comes first
+        {"PHOTO.BMP", nullptr, true, false, kBitmapTemplate}, // Bitmap comes first
         {"PHOTO.GIF", nullptr, true, false, kPictureTemplate},
-        {"PHOTO.DIB", nullptr, true, true, kBitmapTemplate},    // picture, no template
-        {"SHEET.XLS", nullptr, false, true, kHelpTemplate},     // associated extension
-        {"DATA.QQQ", nullptr, false, false, kTextTemplate},     // unknown extension
+        {"PHOTO.DIB", nullptr, true, true, kBitmapTemplate}, // picture, no template
+        {"SHEET.XLS", nullptr, false, true, kHelpTemplate},  // associated extension
+        {"DATA.QQQ", nullptr, false, false, kTextTemplate},  // unknown extension
         {"MANUAL.HLP", nullptr, false, true, kHelpTemplate},
-        {"C:\\A\\DEMO.ZIP", "C:\\A\\DEMO.ZIP", false, false, kNoTemplate}, // already open
+        {"C:\\A\\DEMO.ZIP", "C:\\A\\DEMO.ZIP", false, false, kNoTemplate},      // already open
         {"C:\\A\\DEMO.ZIP", "c:\\a\\demo.zip", false, false, kArchiveTemplate}, // exact only
         {"C:\\A\\X.QQQ", "C:\\A\\X.QQQ", true, true, kNoTemplate}, // open: no fallbacks
         {"README.TX_", "README.TXT", false, false, kNoTemplate},   // the expanded copy counts
@@ -80,11 +80,16 @@ TEST(TemplateMatching, PatternsAndLists) {
         const char* name;
         bool fits;
     } const cases[] = {
-        {"*.*", "A.B", true},         {"*.*", "NODOT", false},
-        {"*.C", "X.CPP", false},      {"*.C??", "X.CPP", true},
-        {"?.C", "AB.C", false},       {"A*B*C", "AXXBYYBC", true},
-        {"*.TXT;*.DOC", "X.DOC", true}, {" *.H ;", "X.H", true},
-        {";;", "X", false},           {"**", "", true},
+        {"*.*", "A.B", true},
+        {"*.*", "NODOT", false},
+        {"*.C", "X.CPP", false},
+        {"*.C??", "X.CPP", true},
+        {"?.C", "AB.C", false},
+        {"A*B*C", "AXXBYYBC", true},
+        {"*.TXT;*.DOC", "X.DOC", true},
+        {" *.H ;", "X.H", true},
+        {";;", "X", false},
+        {"**", "", true},
         {"*A", "BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB", false},
     };
     for (const auto& c : cases)
@@ -106,13 +111,15 @@ TEST(StartupRules, CommandLineSplitsAsTheCRuntime) {
         {"t \"\"", {"t", ""}},
         {"t   ", {"t"}},
     };
-    for (const auto& c : cases) EXPECT_EQ(splitCommandLine(c.line), c.args) << c.line;
+    for (const auto& c : cases)
+        EXPECT_EQ(splitCommandLine(c.line), c.args) << c.line;
 }
 
 TEST(StartupRules, LanguageLibraryName) {
     EXPECT_EQ(languageLibraryName("DEU"), "TMBDEU32.DLL");
     EXPECT_EQ(languageLibraryName("deu"), "TMBDEU32.DLL");
-    for (const char* english : {"ENU", "eng", "Enu"}) EXPECT_EQ(languageLibraryName(english), "");
+    for (const char* english : {"ENU", "eng", "Enu"})
+        EXPECT_EQ(languageLibraryName(english), "");
     EXPECT_EQ(languageLibraryName("ABCDEFGHIJ"), "TMBABCDEFGH32.DLL"); // 9-character buffer
     EXPECT_EQ(languageLibraryName("..\\X"), "");
     EXPECT_EQ(languageLibraryName("D:EU"), "");

@@ -13,6 +13,7 @@
 #include "DocTemplate.h"
 #include "FrameWindow.h"
 #include "MenuDescriptor.h"
+#include "Placeholders.h"
 #include "MessageBoxCatcher.h"
 #include "TemplateTable.h"
 #include "kopra32.h"
@@ -97,6 +98,43 @@ TEST(ViewerFramework, AViewMenuReplacesTheGroupsItFills) {
     // Releasing a bar leaves the shared popups alive.
     EXPECT_TRUE(IsMenu(main.group(mdi::MenuDescriptor::kFile)[0].menu));
     EXPECT_EQ(main.group(mdi::MenuDescriptor::kFile)[0].id, 65535u);
+}
+
+// An application that is never run: the document manager's reports need one.
+class QuietApp : public mdi::Application {
+  public:
+    QuietApp() : mdi::Application("Quiet", GetModuleHandleA(nullptr), SW_HIDE, "") {
+        setDocManager(std::make_unique<mdi::DocManager>());
+    }
+
+  protected:
+    void initMainWindow() override {}
+};
+
+TEST(ViewerFramework, OpeningReportsFailuresAndFilesAlreadyLoaded) {
+    QuietApp app;
+    mdi::DocTemplate text(
+        "Text", "*.TXT", "TXT", "", mdi::kAutoDelete | mdi::kOpenOnCreate,
+        [](mdi::DocTemplate& t, mdi::Document* parent) {
+            return std::make_unique<tambor::FileTextDocument>(t, parent);
+        },
+        [](mdi::Document& d) { return std::make_unique<tambor::WindowlessView>(d, "Plain"); });
+    char folder[MAX_PATH] = {}, path[MAX_PATH] = {};
+    GetTempPathA(sizeof folder, folder);
+    GetTempFileNameA(folder, "VWT", 0, path);
+    mdi::DocManager& manager = app.docManager();
+
+    MessageBoxCatcher catcher;
+    ASSERT_TRUE(catcher.active());
+    ASSERT_NE(manager.openChosen(text, path), nullptr);
+    EXPECT_EQ(manager.openChosen(text, path), nullptr);
+    EXPECT_EQ(manager.openChosen(text, std::string(path) + ".missing"), nullptr);
+    EXPECT_EQ(manager.documents().size(), 1u);
+    ASSERT_EQ(catcher.boxes().size(), 2u);
+    EXPECT_EQ(catcher.boxes()[0].text, "Document already loaded.");
+    EXPECT_EQ(catcher.boxes()[1].text, "Unable to open document.");
+    EXPECT_EQ(catcher.boxes()[1].caption, "Quiet");
+    DeleteFileA(path);
 }
 
 // A main window that fails on purpose once the loop runs.

@@ -107,7 +107,8 @@ class Viewer {
     explicit Viewer(const std::vector<std::string>& files, int show = SW_SHOWDEFAULT) {
         std::string program = programDirectory() + "\\tambor32.exe";
         std::string command = "\"" + program + "\"";
-        for (const auto& f : files) command += " \"" + f + "\"";
+        for (const auto& f : files)
+            command += " \"" + f + "\"";
         STARTUPINFOA si{};
         si.cb = sizeof si;
         if (show != SW_SHOWDEFAULT) {
@@ -179,7 +180,8 @@ class Viewer {
     // the viewer's own memory.
     bool drop(HWND target, const std::vector<std::string>& names) const {
         std::vector<char> block(sizeof(DROPFILES));
-        for (const auto& n : names) block.insert(block.end(), n.c_str(), n.c_str() + n.size() + 1);
+        for (const auto& n : names)
+            block.insert(block.end(), n.c_str(), n.c_str() + n.size() + 1);
         block.push_back('\0');
         DROPFILES header{};
         header.pFiles = sizeof(DROPFILES);
@@ -187,8 +189,7 @@ class Viewer {
         void* remote = VirtualAllocEx(process_.hProcess, nullptr, block.size(),
                                       MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
         return remote &&
-               WriteProcessMemory(process_.hProcess, remote, block.data(), block.size(),
-                                  nullptr) &&
+               WriteProcessMemory(process_.hProcess, remote, block.data(), block.size(), nullptr) &&
                PostMessageA(target, WM_DROPFILES, reinterpret_cast<WPARAM>(remote), 0);
     }
 

@@ -89,7 +89,9 @@ TEST_F(ViewerProgram, StartsNormalUnlessMinimisedWithoutActivation) {
     const struct {
         int show;
         bool iconic;
-    } cases[] = {{SW_SHOWMAXIMIZED, false}, {SW_HIDE, false}, {SW_SHOWNORMAL, false},
+    } cases[] = {{SW_SHOWMAXIMIZED, false},
+                 {SW_HIDE, false},
+                 {SW_SHOWNORMAL, false},
                  {SW_SHOWMINNOACTIVE, true}};
     for (const auto& c : cases) {
         Viewer viewer({}, c.show);
@@ -113,8 +115,7 @@ TEST_F(ViewerProgram, FileOpenOffersTheEightTemplates) {
         offered.push_back(comboText(types, i));
     EXPECT_EQ(offered, (std::vector<std::string>{
                            "Archives (*.LZH;*.ZIP;*.ARJ;*.ARC)", "Text (*.TXT;*.DOC)",
-                           "Source (*.C;*.CPP;*.H;*.PAS)", "Readme (*.me;*.DIZ)",
-                           "Bitmap (*.BMP)",
+                           "Source (*.C;*.CPP;*.H;*.PAS)", "Readme (*.me;*.DIZ)", "Bitmap (*.BMP)",
                            "Meridan-Supported Picture(*.BMP;*.WMF;*.TIF;*.GIF;*.PCX)",
                            "Help-File(*.HLP)", "External Viewer (*.*)"}));
     EXPECT_EQ(IsDlgButtonChecked(dialog, 0x410), BST_CHECKED) << "read-only box ticked";
@@ -127,8 +128,14 @@ TEST_F(ViewerProgram, LanguageFromWinIni) {
         const char* about;
         const char* hint; // of File, Close
     } cases[] = {
-        {"DEU", "\xDC" "ber TAMBOR", "Schlie\xDFt dieses Dokument"},
-        {"deu", "\xDC" "ber TAMBOR", "Schlie\xDFt dieses Dokument"},
+        {"DEU",
+         "\xDC"
+         "ber TAMBOR",
+         "Schlie\xDFt dieses Dokument"},
+        {"deu",
+         "\xDC"
+         "ber TAMBOR",
+         "Schlie\xDFt dieses Dokument"},
         {"ENG", "About TAMBOR", "Close this document"},
         {"enu", "About TAMBOR", "Close this document"},
         {nullptr, "About TAMBOR", "Close this document"},

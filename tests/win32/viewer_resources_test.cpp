@@ -134,11 +134,15 @@ TEST_F(ViewerResources, AcceleratorTable) {
         for (int i = 0; i < n; ++i)
             got.insert({keys[i].cmd, {keys[i].key, BYTE(keys[i].fVirt & ~0x80)}});
         const std::multimap<WORD, std::pair<WORD, BYTE>> expected = {
-            {24325, {VK_DELETE, FVIRTKEY}},         {24322, {VK_DELETE, FVIRTKEY | FSHIFT}},
-            {24323, {VK_INSERT, FVIRTKEY | FCONTROL}}, {24324, {VK_INSERT, FVIRTKEY | FSHIFT}},
-            {1301, {VK_INSERT, FVIRTKEY}},          {24326, {VK_DELETE, FVIRTKEY | FCONTROL}},
-            {24321, {VK_BACK, FVIRTKEY | FALT}},    {24353, {VK_F3, FVIRTKEY}},
-            {24332, {15, 0}},                       // the character Ctrl+O
+            {24325, {VK_DELETE, FVIRTKEY}},
+            {24322, {VK_DELETE, FVIRTKEY | FSHIFT}},
+            {24323, {VK_INSERT, FVIRTKEY | FCONTROL}},
+            {24324, {VK_INSERT, FVIRTKEY | FSHIFT}},
+            {1301, {VK_INSERT, FVIRTKEY}},
+            {24326, {VK_DELETE, FVIRTKEY | FCONTROL}},
+            {24321, {VK_BACK, FVIRTKEY | FALT}},
+            {24353, {VK_F3, FVIRTKEY}},
+            {24332, {15, 0}}, // the character Ctrl+O
         };
         EXPECT_EQ(got, expected);
     }
@@ -157,7 +161,8 @@ TEST_F(ViewerResources, StringsInBothLanguages) {
         {32512, "Document already loaded."},
         {32530, "EXT|CAPS|NUM|SCRL|OVR|REC"},
     };
-    for (const auto& [id, text] : english) EXPECT_EQ(english_.string(id), text) << id;
+    for (const auto& [id, text] : english)
+        EXPECT_EQ(english_.string(id), text) << id;
 
     // Every string of the program is in the library.
     for (UINT id = 0; id < 0x10000; ++id) {
@@ -196,7 +201,8 @@ TEST_F(ViewerResources, WaitCursorsAreEightStopwatchPositions) {
 
 TEST_F(ViewerResources, ButtonFacesAndIconsInBothModules) {
     for (const Module* m : {&english_, &german_}) {
-        for (UINT id : {24321, 24322, 24323, 24324, 24331, 24332, 24333, 24337, 24340, 24351, 24353}) {
+        for (UINT id :
+             {24321, 24322, 24323, 24324, 24331, 24332, 24333, 24337, 24340, 24351, 24353}) {
             HBITMAP face = LoadBitmapA(m->get(), MAKEINTRESOURCEA(id));
             ASSERT_NE(face, nullptr) << id;
             BITMAP b{};
@@ -205,7 +211,8 @@ TEST_F(ViewerResources, ButtonFacesAndIconsInBothModules) {
             EXPECT_EQ(b.bmHeight, 15) << id;
             DeleteObject(face);
         }
-        for (UINT id : {1001, 1002}) EXPECT_NE(LoadIconA(m->get(), MAKEINTRESOURCEA(id)), nullptr);
+        for (UINT id : {1001, 1002})
+            EXPECT_NE(LoadIconA(m->get(), MAKEINTRESOURCEA(id)), nullptr);
         EXPECT_NE(FindResourceA(m->get(), MAKEINTRESOURCEA(22000), RT_DIALOG), nullptr);
     }
 }

@@ -30,9 +30,9 @@ bool FileTextDocument::open(int mode, const char* path) {
     mdi::Document::open(mode, path);
     text_.clear();
     if (this->path().empty()) return true;
-    HANDLE file = CreateFileA(this->path().c_str(), GENERIC_READ,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                              nullptr);
+    HANDLE file =
+        CreateFileA(this->path().c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                    OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     std::vector<char> bytes(kShownBytes);
     DWORD got = 0;
@@ -51,8 +51,8 @@ bool ListingTextDocument::open(int mode, const char* path) {
     std::vector<char> listing(kListingSize, '\0');
     mdi::Application* app = mdi::Application::current();
     HWND owner = app && app->mainWindow() ? app->mainWindow()->handle() : nullptr;
-    int status = KAListDirect(owner, this->path().c_str(), nullptr, listing.data(), KAF_NOPATHS,
-                              nullptr);
+    int status =
+        KAListDirect(owner, this->path().c_str(), nullptr, listing.data(), KAF_NOPATHS, nullptr);
     listing.back() = '\0';
     text_ = listing.data();
     return status == 0;
@@ -69,8 +69,8 @@ bool PlainTextView::createWindow(HWND parent) {
                                   ES_AUTOVSCROLL | ES_AUTOHSCROLL | ES_NOHIDESEL | ES_READONLY,
                               0, 0, 0, 0, parent, nullptr, GetModuleHandleA(nullptr), nullptr);
     if (!window_) return false;
-    font_ = CreateFontA(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0,
-                        "Courier New");
+    font_ =
+        CreateFontA(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "Courier New");
     SendMessageA(window_, WM_SETFONT, WPARAM(font_), TRUE);
     const auto* doc = dynamic_cast<const FileTextDocument*>(&document());
     if (doc) {

@@ -48,8 +48,7 @@ class PlainTextView : public mdi::View {
 
 class WindowlessView : public mdi::View {
   public:
-    WindowlessView(mdi::Document& document, const char* name)
-        : mdi::View(document), name_(name) {}
+    WindowlessView(mdi::Document& document, const char* name) : mdi::View(document), name_(name) {}
     const char* viewName() const override { return name_; }
 
   private:

@@ -20,7 +20,8 @@ void TTamborDecoratedMDIFrame::setupWindow() {
     mdi::DecoratedFrame::setupWindow();
     auto& app = static_cast<tamborApp&>(application());
     std::vector<std::string> args = tambor::splitCommandLine(app.commandLine());
-    for (size_t i = 1; i < args.size(); ++i) app.openFile(args[i]);
+    for (size_t i = 1; i < args.size(); ++i)
+        app.openFile(args[i]);
 }
 
 LRESULT TTamborDecoratedMDIFrame::windowProc(UINT message, WPARAM wParam, LPARAM lParam) {

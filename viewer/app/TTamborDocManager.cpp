@@ -10,7 +10,8 @@
 
 mdi::DocTemplate* TTamborDocManager::matchTemplate(const std::string& path) {
     std::vector<std::string> filters;
-    for (mdi::DocTemplate* t : templates()) filters.push_back(t->filter());
+    for (mdi::DocTemplate* t : templates())
+        filters.push_back(t->filter());
 
     tambor::MatchQuestions ask;
     ask.isOpen = [&](const std::string& p) { return findDocument(p) != nullptr; };

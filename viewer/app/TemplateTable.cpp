@@ -11,8 +11,8 @@ namespace {
 
 // Every template: the document goes with its last view, opens at once, the template keeps
 // the folder of the last file chosen through it, and File Open ticks the read-only box.
-constexpr unsigned kFlags = mdi::kAutoDelete | mdi::kOpenOnCreate | mdi::kUpdateDirectory |
-                            mdi::kReadOnlyBox;
+constexpr unsigned kFlags =
+    mdi::kAutoDelete | mdi::kOpenOnCreate | mdi::kUpdateDirectory | mdi::kReadOnlyBox;
 
 // Until the archive, text, picture and external-program classes exist, their templates make
 // the stand-ins, under the names and menus of the real views.
@@ -58,7 +58,8 @@ mdi::DocTemplate::MakeView viewMaker(Kind kind) {
             return std::make_unique<PlainTextView>(d, "Edit View", IDM_EDITVIEW);
         };
     case Kind::Picture:
-        return [](mdi::Document& d) { return std::make_unique<PlainTextView>(d, "TLZHBmpView", 0); };
+        return
+            [](mdi::Document& d) { return std::make_unique<PlainTextView>(d, "TLZHBmpView", 0); };
     case Kind::External:
         break;
     }
@@ -72,7 +73,7 @@ TemplateTable::TemplateTable(HMODULE program, const std::string& archiveFilter,
     for (const Row& row : kRows) {
         char description[150] = {};
         LoadStringA(program, row.description, description, sizeof description);
-        std::string filter = row.filter                         ? row.filter
+        std::string filter = row.filter                        ? row.filter
                              : row.description == IDS_ARCHIVES ? archiveFilter
                                                                : pictureFilter;
         templates_.push_back(std::make_unique<mdi::DocTemplate>(
@@ -90,7 +91,8 @@ TemplateTable TemplateTable::fromLibraries() {
 
 std::vector<mdi::DocTemplate*> TemplateTable::templates() const {
     std::vector<mdi::DocTemplate*> all;
-    for (const auto& t : templates_) all.push_back(t.get());
+    for (const auto& t : templates_)
+        all.push_back(t.get());
     return all;
 }
 

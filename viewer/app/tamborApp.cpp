@@ -30,7 +30,8 @@ tamborApp::tamborApp(HINSTANCE instance, int showCommand, std::string commandLin
                      const std::vector<mdi::DocTemplate*>& templates)
     : mdi::Application(kName, instance, showCommand, std::move(commandLine)) {
     auto manager = std::make_unique<TTamborDocManager>();
-    for (mdi::DocTemplate* t : templates) manager->addTemplate(*t);
+    for (mdi::DocTemplate* t : templates)
+        manager->addTemplate(*t);
     setDocManager(std::move(manager));
     // From the program itself: a language library never replaces them.
     for (int i = 0; i < 8; ++i)
@@ -154,7 +155,8 @@ void tamborApp::filesDropped(HDROP drop) {
         DragQueryPoint(drop, &at);
         files.push_back({name, at});
     }
-    for (const Dropped& f : files) openFile(f.name);
+    for (const Dropped& f : files)
+        openFile(f.name);
     DragFinish(drop);
 }
 

@@ -8,7 +8,9 @@
 #include "resource.h"
 #include "tamborApp.h"
 
-void tamborMDIClient::setupWindow() { DragAcceptFiles(handle(), TRUE); }
+void tamborMDIClient::setupWindow() {
+    DragAcceptFiles(handle(), TRUE);
+}
 
 LRESULT tamborMDIClient::windowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {

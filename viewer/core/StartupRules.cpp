@@ -21,13 +21,15 @@ std::vector<std::string> splitCommandLine(std::string_view line) {
     args.push_back(program);
 
     while (true) {
-        while (i < line.size() && blank(i)) ++i;
+        while (i < line.size() && blank(i))
+            ++i;
         if (i >= line.size()) break;
         std::string arg;
         quoted = false;
         while (i < line.size() && (quoted || !blank(i))) {
             size_t slashes = 0;
-            while (i < line.size() && line[i] == '\\') ++slashes, ++i;
+            while (i < line.size() && line[i] == '\\')
+                ++slashes, ++i;
             if (i < line.size() && line[i] == '"') {
                 arg.append(slashes / 2, '\\');
                 if (slashes % 2) {

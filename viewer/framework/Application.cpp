@@ -22,7 +22,9 @@ Application::~Application() {
     if (theApplication == this) theApplication = nullptr;
 }
 
-Application* Application::current() { return theApplication; }
+Application* Application::current() {
+    return theApplication;
+}
 
 std::string Application::loadString(UINT id) const {
     char text[1024];
@@ -45,7 +47,8 @@ void Application::keepException(const Exception& e) {
 
 void Application::initInstance() {
     initMainWindow();
-    if (!mainWindow_ || !mainWindow_->create()) throw Exception("The main window cannot be created.");
+    if (!mainWindow_ || !mainWindow_->create())
+        throw Exception("The main window cannot be created.");
     ShowWindow(mainWindow_->handle(), showCommand_);
     UpdateWindow(mainWindow_->handle());
 }

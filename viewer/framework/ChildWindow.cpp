@@ -17,10 +17,10 @@ ChildWindow::ChildWindow(ClientWindow& client, View& view) : client_(client), vi
 bool ChildWindow::create(int width, int height) {
     registerClass(kChildClass, CS_DBLCLKS, HBRUSH(COLOR_WINDOW + 1), nullptr);
     view_->setFrame(this);
-    HWND window = Window::create(WS_EX_MDICHILD, kChildClass, view_->document().title().c_str(),
-                                 WS_CHILD | WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_VISIBLE,
-                                 CW_USEDEFAULT, CW_USEDEFAULT, width, height, client_.handle(),
-                                 nullptr);
+    HWND window =
+        Window::create(WS_EX_MDICHILD, kChildClass, view_->document().title().c_str(),
+                       WS_CHILD | WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_VISIBLE, CW_USEDEFAULT,
+                       CW_USEDEFAULT, width, height, client_.handle(), nullptr);
     if (!window) {
         view_->setFrame(nullptr);
         return false;

@@ -9,10 +9,10 @@ namespace mdi {
 bool ClientWindow::create(FrameWindow& frame, HMENU windowMenu) {
     frame_ = &frame;
     CLIENTCREATESTRUCT ccs{windowMenu, kFirstChildId};
-    HWND window = CreateWindowExA(WS_EX_CLIENTEDGE, "MDICLIENT", nullptr,
-                                  WS_CHILD | WS_CLIPCHILDREN | WS_VSCROLL | WS_HSCROLL | WS_VISIBLE,
-                                  0, 0, 0, 0, frame.handle(), nullptr, GetModuleHandleA(nullptr),
-                                  &ccs);
+    HWND window =
+        CreateWindowExA(WS_EX_CLIENTEDGE, "MDICLIENT", nullptr,
+                        WS_CHILD | WS_CLIPCHILDREN | WS_VSCROLL | WS_HSCROLL | WS_VISIBLE, 0, 0, 0,
+                        0, frame.handle(), nullptr, GetModuleHandleA(nullptr), &ccs);
     if (!window) return false;
     subclass(window);
     setupWindow();
@@ -45,7 +45,8 @@ bool ClientWindow::command(UINT id) {
         SendMessageA(handle(), WM_MDIICONARRANGE, 0, 0);
         return true;
     case kCmCloseChildren:
-        for (ChildWindow* child : children()) SendMessageA(child->handle(), WM_CLOSE, 0, 0);
+        for (ChildWindow* child : children())
+            SendMessageA(child->handle(), WM_CLOSE, 0, 0);
         return true;
     default:
         return false;

@@ -11,7 +11,8 @@ namespace mdi {
 DecoratedFrame::~DecoratedFrame() {
     if (handle() && IsWindow(handle())) DestroyWindow(handle());
     if (images_) ImageList_Destroy(images_);
-    for (HFONT f : fonts_) DeleteObject(f);
+    for (HFONT f : fonts_)
+        DeleteObject(f);
 }
 
 void DecoratedFrame::insertToolBar(UINT id, std::vector<UINT> buttons, int pointSize) {
@@ -47,8 +48,8 @@ void DecoratedFrame::setupWindow() {
 void DecoratedFrame::makeToolBar() {
     HINSTANCE resources = application().resourceModule();
     toolBar_ = CreateWindowExA(0, TOOLBARCLASSNAMEA, nullptr,
-                               WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | TBSTYLE_FLAT | CCS_TOP,
-                               0, 0, 0, 0, handle(), HMENU(UINT_PTR(toolBarId_)),
+                               WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | TBSTYLE_FLAT | CCS_TOP, 0,
+                               0, 0, 0, handle(), HMENU(UINT_PTR(toolBarId_)),
                                GetModuleHandleA(nullptr), nullptr);
     if (!toolBar_) return;
     SendMessageA(toolBar_, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
@@ -77,10 +78,9 @@ void DecoratedFrame::makeToolBar() {
 }
 
 void DecoratedFrame::makeStatusBar() {
-    statusBar_ = CreateWindowExA(0, STATUSCLASSNAMEA, nullptr,
-                                 WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | SBARS_SIZEGRIP, 0, 0, 0,
-                                 0, handle(), HMENU(UINT_PTR(statusBarId_)),
-                                 GetModuleHandleA(nullptr), nullptr);
+    statusBar_ = CreateWindowExA(
+        0, STATUSCLASSNAMEA, nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | SBARS_SIZEGRIP, 0,
+        0, 0, 0, handle(), HMENU(UINT_PTR(statusBarId_)), GetModuleHandleA(nullptr), nullptr);
     if (!statusBar_) return;
     HFONT font = gadgetFont(statusBarPoints_);
     SendMessageA(statusBar_, WM_SETFONT, WPARAM(font), FALSE);
@@ -110,7 +110,8 @@ void DecoratedFrame::layout() {
         std::vector<int> widths;
         for (const auto& label : indicatorLabels_) {
             SIZE extent{};
-            GetTextExtentPoint32A(dc, label.empty() ? "W" : label.c_str(), int(label.size()), &extent);
+            GetTextExtentPoint32A(dc, label.empty() ? "W" : label.c_str(), int(label.size()),
+                                  &extent);
             widths.push_back(extent.cx + 12);
         }
         SelectObject(dc, old);
@@ -170,7 +171,8 @@ void DecoratedFrame::idleUpdate() {
             const std::string& want = on ? indicatorLabels_[i] : std::string();
             char shown[64] = {};
             LRESULT len = SendMessageA(statusBar_, SB_GETTEXTLENGTHA, i + 1, 0);
-            if (LOWORD(len) < sizeof shown) SendMessageA(statusBar_, SB_GETTEXTA, i + 1, LPARAM(shown));
+            if (LOWORD(len) < sizeof shown)
+                SendMessageA(statusBar_, SB_GETTEXTA, i + 1, LPARAM(shown));
             if (want != shown) SendMessageA(statusBar_, SB_SETTEXTA, i + 1, LPARAM(want.c_str()));
         }
     }

@@ -15,7 +15,8 @@
 namespace mdi {
 
 DocManager::~DocManager() {
-    while (!documents_.empty()) documents_.pop_back();
+    while (!documents_.empty())
+        documents_.pop_back();
 }
 
 std::vector<DocTemplate*> DocManager::visibleTemplates() const {
@@ -28,9 +29,10 @@ std::vector<DocTemplate*> DocManager::visibleTemplates() const {
 DocTemplate* DocManager::matchTemplate(const std::string& path) {
     std::vector<DocTemplate*> shown = visibleTemplates();
     std::vector<std::string> filters;
-    for (DocTemplate* t : shown) filters.push_back(t->filter());
-    int found = tambor::matchFilters(path, filters,
-                                     [&](const std::string& p) { return findDocument(p); });
+    for (DocTemplate* t : shown)
+        filters.push_back(t->filter());
+    int found =
+        tambor::matchFilters(path, filters, [&](const std::string& p) { return findDocument(p); });
     return found > 0 ? shown[found - 1] : nullptr;
 }
 
@@ -42,9 +44,11 @@ Document* DocManager::findDocument(const std::string& path) const {
 
 std::vector<Document*> DocManager::documents() const {
     std::vector<Document*> all;
-    for (const auto& d : documents_) all.push_back(d.get());
+    for (const auto& d : documents_)
+        all.push_back(d.get());
     for (size_t i = 0; i < all.size(); ++i)
-        for (const auto& child : all[i]->children()) all.push_back(child.get());
+        for (const auto& child : all[i]->children())
+            all.push_back(child.get());
     return all;
 }
 
@@ -177,7 +181,8 @@ void DocManager::fileOpen() {
     ofn.lpstrFile = name;
     ofn.nMaxFile = sizeof name;
     ofn.lpstrInitialDir = first->directory().empty() ? nullptr : first->directory().c_str();
-    ofn.lpstrDefExt = first->defaultExtension().empty() ? nullptr : first->defaultExtension().c_str();
+    ofn.lpstrDefExt =
+        first->defaultExtension().empty() ? nullptr : first->defaultExtension().c_str();
     ofn.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST;
     if (first->has(kReadOnlyBox)) ofn.Flags |= OFN_READONLY;
     if (!GetOpenFileNameA(&ofn)) return;
@@ -187,11 +192,15 @@ void DocManager::fileOpen() {
     std::string path = name;
     if (chosen->has(kUpdateDirectory) && ofn.nFileOffset > 0)
         chosen->setDirectory(path.substr(0, ofn.nFileOffset));
+    openChosen(*chosen, path);
+}
+
+Document* DocManager::openChosen(DocTemplate& docTemplate, const std::string& path) {
     if (Document* open = findDocument(path)) {
         open->postError(kIdsAlreadyLoaded);
-        return;
+        return nullptr;
     }
-    createDocument(*chosen, path, nullptr, 0);
+    return createDocument(docTemplate, path, nullptr, 0);
 }
 
 } // namespace mdi

@@ -55,6 +55,10 @@ class DocManager {
     bool command(UINT id);
     bool commandEnabled(UINT id, bool& enabled) const;
 
+    // Opens `path` with `docTemplate` as File Open does (no matching): a document already open
+    // under that path is reported ("Document already loaded.") and stays as it is.
+    Document* openChosen(DocTemplate& docTemplate, const std::string& path);
+
     // The File Open dialog's filter: every visible template's "description|filter|", in
     // registration order, with NULs for the bars.
     std::string openFilter() const;

@@ -14,11 +14,11 @@ class Document;
 class View;
 
 enum TemplateFlag : unsigned {
-    kAutoDelete = 0x1,       // the document goes when its last view goes
-    kOpenOnCreate = 0x2,     // the document is opened right after it is made
-    kUpdateDirectory = 0x4,  // the template remembers the folder of the last file chosen
-    kReadOnlyBox = 0x8,      // File Open ticks its read-only box while this filter is chosen
-    kHidden = 0x10,          // left out of File Open and of matching
+    kAutoDelete = 0x1,      // the document goes when its last view goes
+    kOpenOnCreate = 0x2,    // the document is opened right after it is made
+    kUpdateDirectory = 0x4, // the template remembers the folder of the last file chosen
+    kReadOnlyBox = 0x8,     // File Open ticks its read-only box while this filter is chosen
+    kHidden = 0x10,         // left out of File Open and of matching
 };
 
 class DocTemplate {
@@ -27,8 +27,7 @@ class DocTemplate {
     using MakeView = std::function<std::unique_ptr<View>(Document&)>;
 
     DocTemplate(std::string description, std::string filter, std::string defaultExtension,
-                std::string directory, unsigned flags, MakeDocument makeDocument,
-                MakeView makeView)
+                std::string directory, unsigned flags, MakeDocument makeDocument, MakeView makeView)
         : description_(std::move(description)), filter_(std::move(filter)),
           defaultExtension_(std::move(defaultExtension)), directory_(std::move(directory)),
           flags_(flags), makeDocument_(std::move(makeDocument)), makeView_(std::move(makeView)) {}

@@ -1,6 +1,5 @@
 #include "Document.h"
 
-
 #include "Application.h"
 #include "ChildWindow.h"
 #include "FrameWindow.h"
@@ -14,11 +13,13 @@ Document::Document(DocTemplate& docTemplate, Document* parent)
 Document::~Document() {
     destroyChildren();
     // Derived documents close themselves in their own destructors; views go last.
-    while (!views_.empty()) views_.pop_back();
+    while (!views_.empty())
+        views_.pop_back();
 }
 
 void Document::destroyChildren() {
-    while (!children_.empty()) children_.pop_back();
+    while (!children_.empty())
+        children_.pop_back();
 }
 
 bool Document::open(int, const char* path) {
@@ -41,7 +42,8 @@ bool Document::canClose() {
 
 void Document::setTitle(std::string title) {
     title_ = std::move(title);
-    for (auto& view : views_) view->titleChanged(title_);
+    for (auto& view : views_)
+        view->titleChanged(title_);
 }
 
 void Document::postError(UINT stringId) const {
@@ -57,9 +59,13 @@ View& Document::attachView(std::unique_ptr<View> view) {
     return *views_.back();
 }
 
-std::unique_ptr<View> Document::detachView(View& view) { return takeOut(views_, view); }
+std::unique_ptr<View> Document::detachView(View& view) {
+    return takeOut(views_, view);
+}
 
-void Document::adoptChild(std::unique_ptr<Document> child) { children_.push_back(std::move(child)); }
+void Document::adoptChild(std::unique_ptr<Document> child) {
+    children_.push_back(std::move(child));
+}
 
 std::unique_ptr<Document> Document::releaseChild(Document& child) {
     return takeOut(children_, child);

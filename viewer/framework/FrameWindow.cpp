@@ -44,9 +44,9 @@ bool FrameWindow::create() {
     bar_ = menu_.buildBar(nullptr);
     if (acceleratorsId_)
         accelerators_ = LoadAcceleratorsA(app_.resourceModule(), MAKEINTRESOURCEA(acceleratorsId_));
-    HWND window = Window::create(0, className_.c_str(), title_.c_str(),
-                                 WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT,
-                                 CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, bar_);
+    HWND window =
+        Window::create(0, className_.c_str(), title_.c_str(), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
+                       CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, bar_);
     if (!window) return false;
     if (icon_) {
         SendMessageA(window, WM_SETICON, ICON_BIG, LPARAM(icon_));
@@ -76,8 +76,8 @@ void FrameWindow::viewActivated(View* view) {
         auto it = viewMenus_.find(id);
         if (it == viewMenus_.end())
             it = viewMenus_
-                     .emplace(id, MenuDescriptor(LoadMenuA(app_.resourceModule(),
-                                                           MAKEINTRESOURCEA(id))))
+                     .emplace(
+                         id, MenuDescriptor(LoadMenuA(app_.resourceModule(), MAKEINTRESOURCEA(id))))
                      .first;
         merged = &it->second;
     }

@@ -62,7 +62,8 @@ HMENU MenuDescriptor::buildBar(const MenuDescriptor* view) const {
 
 void MenuDescriptor::releaseBar(HMENU bar) {
     if (!bar) return;
-    while (GetMenuItemCount(bar) > 0) RemoveMenu(bar, 0, MF_BYPOSITION);
+    while (GetMenuItemCount(bar) > 0)
+        RemoveMenu(bar, 0, MF_BYPOSITION);
     DestroyMenu(bar);
 }
 

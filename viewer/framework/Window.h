@@ -22,8 +22,8 @@ class Window {
     // Registers a window class of ours (once per process and name) that routes to objects.
     static void registerClass(const char* name, UINT style, HBRUSH background, HICON icon);
     // Creates the window and attaches this object to it before its first message.
-    HWND create(DWORD exStyle, const char* className, const char* title, DWORD style, int x,
-                int y, int width, int height, HWND parent, HMENU menuOrId);
+    HWND create(DWORD exStyle, const char* className, const char* title, DWORD style, int x, int y,
+                int width, int height, HWND parent, HMENU menuOrId);
     // Attaches this object to a window of a system class and routes its messages here.
     void subclass(HWND window);
 
