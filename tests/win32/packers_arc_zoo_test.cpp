@@ -88,12 +88,13 @@ class ArcZooTest : public Kopra32Test {
     int runs_ = 0;
 };
 
-TEST_F(ArcZooTest, ExtensionStringHasBothTypes) {
+TEST_F(ArcZooTest, ExtensionStringHasAllSevenTypes) {
     install({"PKXARC.COM", "ZOO.EXE"});
     EXPECT_STREQ(extensionString_(0), "*.ARC;*.ZOO");
-    install({"PKUNZIP.EXE", "LHA.EXE", "RAR.EXE", "TAR.EXE", "MAFFEL32.DLL", "NEPPIK32.DLL",
-             "ULTRAM32.DLL", "FESKA32.DLL"});
-    EXPECT_STREQ(extensionString_(0), "*.ZIP;*.LZH;*.ZOO;*.ARC;*.RAR;*.TAR");
+    // Every stand-in there is: all seven types, the support libraries' first.
+    install({"PKUNZIP.EXE", "LHA.EXE", "RAR.EXE", "TAR.EXE", "ARJ.EXE", "MAFFEL32.DLL",
+             "NEPPIK32.DLL", "BOSKEN32.DLL", "ULTRAM32.DLL", "FESKA32.DLL"});
+    EXPECT_STREQ(extensionString_(0), "*.ARJ;*.ZIP;*.LZH;*.ZOO;*.ARC;*.RAR;*.TAR");
 }
 
 TEST_F(ArcZooTest, ProgramsThroughTheLibrarysParsers) {
