@@ -52,7 +52,8 @@ std::optional<size_t> checkMetafile(std::span<uint8_t> data) {
     if (data.size() < kMetafileHeaderSize) return std::nullopt;
     uint8_t* header = data.data();
     if (getLE16(header) >= 3 || getLE16(header + 2) != 9) return std::nullopt;
-    if (uint64_t{getLE32(header + 6)} * 2 > data.size()) return std::nullopt;
+    // The header's size is not believed either: some writers count the placeable header in
+    // it. The records say where the metafile ends, and the header is set to that below.
 
     size_t pos = kMetafileHeaderSize;
     uint32_t largest = 0;

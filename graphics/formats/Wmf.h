@@ -24,7 +24,8 @@ std::optional<size_t> metafileStart(std::span<const uint8_t, kPlaceableHeaderSiz
 
 // Checks metafile data: its header, every record inside the data and at least 3 words long,
 // the point and character counts of the records that carry them, and an end record. Sets the
-// header's size and largest-record fields to what the records show, and its type to memory. Returns
+// header's size and largest-record fields to what the records show (whatever they said
+// before), and its type to memory. Returns
 // the bytes up to the end record (what the system is to get), or nothing when the data is to be
 // refused.
 std::optional<size_t> checkMetafile(std::span<uint8_t> data);

@@ -72,6 +72,12 @@ TEST(WmfFile, RecordsMustStayInsideTheData) {
     ASSERT_EQ(checkMetafile(bytes), trueSize);
     EXPECT_EQ(mrd::getLE32(&bytes[6]), trueSize / 2);
     EXPECT_EQ(mrd::getLE32(&bytes[12]), 8u); // the polyline's 3 + 5 words
+    // A header size past the end (one writer counts the placeable header in) is set right.
+    MetafileData longer = good;
+    longer.sizeWords = 1000;
+    auto longerBytes = longer.bytes();
+    ASSERT_EQ(checkMetafile(longerBytes), trueSize);
+    EXPECT_EQ(mrd::getLE32(&longerBytes[6]), trueSize / 2);
 
     struct Case {
         const char* what;
@@ -81,9 +87,6 @@ TEST(WmfFile, RecordsMustStayInsideTheData) {
     MetafileData noEnd = good;
     noEnd.end = false;
     cases.push_back({"no end record", noEnd.bytes()});
-    MetafileData longer = good;
-    longer.sizeWords = 1000;
-    cases.push_back({"size past the end", longer.bytes()});
     MetafileData lying = good;
     lying.records[0].second[0] = 3; // three points, two stored
     cases.push_back({"polyline with more points than it holds", lying.bytes()});

@@ -230,7 +230,7 @@ TEST_F(MetafileDll, WmfFilesAcceptedAndRefused) {
     Bytes bmp = {'B', 'M'};
     bmp.resize(100);
     Bytes pastTheEnd = bits;
-    mrd::putLE32(&pastTheEnd[6], 100000);
+    mrd::putLE32(&pastTheEnd[18], 100000);
     Bytes zeroRecord = bits;
     mrd::putLE32(&zeroRecord[18], 0);
     struct Case {
@@ -245,7 +245,7 @@ TEST_F(MetafileDll, WmfFilesAcceptedAndRefused) {
         {"BMP bytes", file("bmp.wmf", bmp), 24, "Datei ist keine Windows .WMF - Datei"},
         {"shorter than 22 bytes", file("short.wmf", Bytes(bits.begin(), bits.begin() + 21)), 24,
          nullptr},
-        {"size past the end", file("past.wmf", pastTheEnd), 24, nullptr},
+        {"record past the end", file("past.wmf", pastTheEnd), 24, nullptr},
         {"record of size 0", file("zero.wmf", zeroRecord), 24, nullptr},
         {"no end record", file("cut.wmf", Bytes(bits.begin(), bits.end() - 6)), 24, nullptr},
     };
@@ -402,42 +402,78 @@ TEST_F(MetafileDll, ImportAndExportDispatchToTheMetafileFunctions) {
     DeleteMetaFile(metafile);
 }
 
-// Each drawing through ipImport as a DIB against another program's rendering of the same
-// file (tests/fixtures/drawings/make_drawings.py): most ink of each must lie within a few
-// pixels of the other's. Text is drawn with the style's height as the font's cell height,
-// smaller than the other program's letters, so of its ink less has a counterpart in ours.
+// The ink of a picture read through ipImport as a DIB against another program's rendering of
+// the same file: the share of the reference's ink near ours and of ours near the reference.
+struct Likeness {
+    double found = 0, drawn = 0;
+};
+
+Likeness compare(const Bytes& dib, const std::string& reference, const char* name) {
+    int refWidth = 0, refHeight = 0, width = 0, height = 0;
+    auto theirs = readPbm(reference, refWidth, refHeight);
+    auto ours = inkOf(dib, width, height);
+    EXPECT_FALSE(theirs.empty()) << reference;
+    EXPECT_EQ(width, refWidth) << name;
+    EXPECT_EQ(height, refHeight) << name;
+    if (theirs.empty() || width != refWidth || height != refHeight) return {};
+    // For a person to look at beside the reference.
+    CreateDirectoryA(KOPRA_SCREENSHOTS, nullptr);
+    if (auto bmp = mrd::bmpFileHeader(dib)) {
+        Bytes file(bmp->begin(), bmp->end());
+        file.insert(file.end(), dib.begin(), dib.end());
+        writeFile(std::string(KOPRA_SCREENSHOTS) + "/rendered-" + name + ".bmp", file);
+    }
+    Likeness l{covered(theirs, ours, width, height, 3), covered(ours, theirs, width, height, 3)};
+    std::printf("%-22s reference ink near ours %.3f, our ink near the reference %.3f\n", name,
+                l.found, l.drawn);
+    return l;
+}
+
+// DXF drawings (tests/fixtures/drawings/make_drawings.py) against their rendering by the
+// program that wrote them. Text is drawn with the style's height as the font's cell height,
+// smaller than the other program's letters, so less of its ink has a counterpart in ours.
 TEST_F(MetafileDll, DrawingsLookAsAnotherRendererDrawsThem) {
     struct Drawing {
         const char* name;
-        double found, drawn; // least shares: of the reference's ink near ours, of ours near it
+        double found, drawn; // least shares
     } drawings[] = {
         {"entities", 0.9, 0.9},          {"text", 0.45, 0.85},
         {"librecad_logic_or", 0.9, 0.9}, {"librecad_neon_lamp", 0.9, 0.9},
         {"librecad_coil", 0.9, 0.9},     {"librecad_junction", 0.9, 0.9},
     };
     for (auto [name, minFound, minDrawn] : drawings) {
-        int refWidth = 0, refHeight = 0;
-        auto reference = readPbm(kDrawings + name + ".pbm", refWidth, refHeight);
-        ASSERT_FALSE(reference.empty()) << name;
-        Bytes dib = importAsDib(kDrawings + name + ".dxf", {refWidth, refHeight});
-        // For a person to look at beside the reference.
-        CreateDirectoryA(KOPRA_SCREENSHOTS, nullptr);
-        auto bmp = mrd::bmpFileHeader(dib);
-        if (bmp) {
-            Bytes file(bmp->begin(), bmp->end());
-            file.insert(file.end(), dib.begin(), dib.end());
-            writeFile(std::string(KOPRA_SCREENSHOTS) + "/drawing-" + name + ".bmp", file);
-        }
-        int width = 0, height = 0;
-        auto ours = inkOf(dib, width, height);
-        ASSERT_EQ(width, refWidth) << name;
-        ASSERT_EQ(height, refHeight) << name;
-        const double found = covered(reference, ours, width, height, 3);
-        const double drawn = covered(ours, reference, width, height, 3);
-        std::printf("%-20s reference ink near ours %.3f, our ink near the reference %.3f\n", name,
-                    found, drawn);
-        EXPECT_GE(found, minFound) << name;
-        EXPECT_GE(drawn, minDrawn) << name;
+        Likeness l = compare(importAsDib(kDrawings + name + ".dxf", {400, 300}),
+                             kDrawings + name + ".pbm", name);
+        EXPECT_GE(l.found, minFound) << name;
+        EXPECT_GE(l.drawn, minDrawn) << name;
+    }
+}
+
+// .WMF files of other writers (tests/fixtures/metafiles/make_metafiles.sh) against another
+// reader's rendering, and a drawing written by ipMeta2Wmf and read back against the DXF's.
+TEST_F(MetafileDll, MetafilesLookAsAnotherReaderDrawsThem) {
+    const std::string dir = std::string(KOPRA_FIXTURES) + "/metafiles/";
+    struct File {
+        const char* name;
+        std::string path, reference;
+        double found, drawn;
+    } files[] = {
+        {"inkscape", dir + "inkscape.wmf", dir + "shapes.pbm", 0.9, 0.9},
+        {"libreoffice", dir + "libreoffice.wmf", dir + "libreoffice.pbm", 0.85, 0.85},
+        {"libreoffice_plain", dir + "libreoffice_plain.wmf", dir + "libreoffice.pbm", 0.85, 0.85},
+        {"ours", temp.file("ours.wmf"), kDrawings + "entities.pbm", 0.9, 0.9},
+    };
+    SIZE size = {400, 300};
+    char name[128];
+    lstrcpynA(name, (kDrawings + "entities.dxf").c_str(), sizeof name);
+    HMETAFILE metafile = nullptr;
+    ASSERT_EQ(import(nullptr, &metafile, name, IPF_META, nullptr, 0, nullptr, nullptr), 0);
+    ASSERT_EQ(meta2Wmf(files[3].path.c_str(), 0, nullptr, metafile), 0);
+    DeleteMetaFile(metafile);
+    for (auto& f : files) {
+        Likeness l = compare(importAsDib(f.path, size), f.reference, f.name);
+        EXPECT_GE(l.found, f.found) << f.name;
+        EXPECT_GE(l.drawn, f.drawn) << f.name;
     }
 }
 
