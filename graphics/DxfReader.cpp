@@ -7,11 +7,13 @@
 #include "Dxf.h"
 #include "Errors.h"
 #include "MetafileCanvas.h"
-#include "MmioSource.h"
+#include "MmioFile.h"
 #include "Module.h"
 #include "mrd32.h"
 
 using namespace mrd::win;
+using win32::MmioFile;
+using win32::MmioSource;
 
 namespace {
 

@@ -9,28 +9,23 @@
 
 #include "Dib.h"
 #include "Errors.h"
-#include "GlobalDib.h"
+#include "GlobalLock.h"
 #include "LittleEndian.h"
-#include "MmioSource.h"
+#include "MmioFile.h"
 #include "Module.h"
+#include "WaitCursor.h"
 #include "Wmf.h"
 #include "mrd32.h"
 
 using namespace mrd::win;
+using win32::GlobalLockGuard;
+using win32::MmioFile;
+using win32::MmioSource;
+using win32::WaitCursor;
+using win32::writeAll;
 namespace wmf = mrd::wmf;
 
 namespace {
-
-class WaitCursor {
-  public:
-    WaitCursor() : previous_(SetCursor(LoadCursor(nullptr, IDC_WAIT))) {}
-    ~WaitCursor() { SetCursor(previous_); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-
-  private:
-    HCURSOR previous_;
-};
 
 // A memory context like the screen's; deleted with the object.
 class ScreenMemoryDc {

@@ -4,6 +4,7 @@ kopra_test(graphics_host_tests
   graphics_bmp_test.cpp
   graphics_gray_test.cpp
   graphics_rules_test.cpp
+  graphics_sniff_test.cpp
   LIBS mrd_formats mrd_core)
 # Vector drawings: DXF onto a recording canvas, the metafile file checks.
 kopra_test(graphics_vector_host_tests
