@@ -11,20 +11,13 @@
 #include <vector>
 
 #include "DxfDrawingMaker.h"
+#include "WinTiming.h"
 #include "mrd32.h"
 
 namespace {
 
-double nowMs() {
-    static LARGE_INTEGER frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER t;
-    QueryPerformanceCounter(&t);
-    return double(t.QuadPart) * 1000.0 / double(frequency.QuadPart);
-}
+using winbench::median;
+using winbench::nowMs;
 
 // Processor time of this process so far (user and kernel), in milliseconds: on a busy machine
 // it says more than the wall clock.
@@ -35,11 +28,6 @@ double cpuMs() {
         return double((uint64_t(t.dwHighDateTime) << 32) | t.dwLowDateTime) / 1e4;
     };
     return ms(kernel) + ms(user);
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
 } // namespace

@@ -25,15 +25,19 @@ std::string_view skipBlanks(std::string_view text) {
     return text.substr(i);
 }
 
+// Takes leading blanks and a sign off the text; true for a minus.
+bool takeSign(std::string_view& text) {
+    text = skipBlanks(text);
+    if (text.empty() || (text[0] != '+' && text[0] != '-')) return false;
+    const bool negative = text[0] == '-';
+    text.remove_prefix(1);
+    return negative;
+}
+
 // strtod's reading of the text (leading blanks, a sign, the number; 0 when there is none),
 // narrowed to single precision.
 void parseReal(std::string_view text, Group& group) {
-    text = skipBlanks(text);
-    bool negative = false;
-    if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
-        negative = text[0] == '-';
-        text.remove_prefix(1);
-    }
+    const bool negative = takeSign(text);
     double value = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (ec == std::errc::result_out_of_range)
@@ -56,12 +60,7 @@ GroupKind groupKind(int32_t code) {
 }
 
 int32_t leadingInteger(std::string_view text) {
-    text = skipBlanks(text);
-    bool negative = false;
-    if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
-        negative = text[0] == '-';
-        text.remove_prefix(1);
-    }
+    const bool negative = takeSign(text);
     int64_t value = 0;
     for (char c : text) {
         if (c < '0' || c > '9') break;

@@ -65,22 +65,11 @@ Bytes portable(mrd::ReadPicture reader, const Bytes& file) {
     return dib.packed();
 }
 
-int g_polls;
-int g_stopAfter; // 0: never
-int CALLBACK countingCallback() {
-    ++g_polls;
-    return g_stopAfter && g_polls >= g_stopAfter ? 0 : 1;
-}
-
-class GifPcxDll : public ::testing::Test {
+class GifPcxDll : public Mrd32Suite {
   protected:
-    static void SetUpTestSuite() { dll_ = new DllUnderTest("mrd32.dll"); }
-    static void TearDownTestSuite() {
-        delete dll_;
-        dll_ = nullptr;
-    }
     void SetUp() override {
-        ASSERT_NE(dll_->module(), nullptr) << "LoadLibrary error " << GetLastError();
+        Mrd32Suite::SetUp();
+        if (HasFatalFailure()) return;
         gif2Dib = dll_->byOrdinal<Reader>(4);
         pcx2Dib = dll_->byOrdinal<Reader>(6);
         import = dll_->byOrdinal<Import>(2);
@@ -103,12 +92,10 @@ class GifPcxDll : public ::testing::Test {
         return bytes;
     }
 
-    static DllUnderTest* dll_;
     Reader gif2Dib = nullptr, pcx2Dib = nullptr;
     Import import = nullptr;
     TempDir temp;
 };
-DllUnderTest* GifPcxDll::dll_ = nullptr;
 
 TEST_F(GifPcxDll, ReadersByOrdinalHandOutThePackedDib) {
     EXPECT_EQ(dll_->byName("ipGif2Dib"), reinterpret_cast<void*>(gif2Dib));

@@ -26,15 +26,11 @@ using Gray = HGLOBAL(WINAPI*)(HGLOBAL);
 using TypFromName = int(WINAPI*)(LPSTR, DWORD);
 
 // One load for the whole program: the library keeps a window class registered meanwhile.
-class Mrd32 : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { dll_ = new DllUnderTest("mrd32.dll"); }
-    static void TearDownTestSuite() {
-        delete dll_;
-        dll_ = nullptr;
-    }
+class Mrd32 : public Mrd32Suite {
+  protected:
     void SetUp() override {
-        ASSERT_NE(dll_->module(), nullptr) << "LoadLibrary error " << GetLastError();
+        Mrd32Suite::SetUp();
+        if (HasFatalFailure()) return;
         extensions = dll_->byOrdinal<GetImportExtensions>(1);
         import = dll_->byOrdinal<Import>(2);
         exportTo = dll_->byOrdinal<Export>(3);
@@ -51,7 +47,6 @@ protected:
         return path;
     }
 
-    static DllUnderTest* dll_;
     GetImportExtensions extensions = nullptr;
     Import import = nullptr;
     Export exportTo = nullptr;
@@ -63,7 +58,6 @@ protected:
     TypFromName typFromName = nullptr;
     TempDir temp;
 };
-DllUnderTest* Mrd32::dll_ = nullptr;
 
 TEST_F(Mrd32, ExportsByNameAtTheirOrdinals) {
     struct Export {

@@ -113,21 +113,11 @@ double covered(const std::vector<bool>& a, const std::vector<bool>& b, int width
     return total ? double(close) / double(total) : 0;
 }
 
-int g_polls, g_stopAfter;
-int CALLBACK countingCallback() {
-    ++g_polls;
-    return g_stopAfter && g_polls >= g_stopAfter ? 0 : 1;
-}
-
-class MetafileDll : public ::testing::Test {
+class MetafileDll : public Mrd32Suite {
   protected:
-    static void SetUpTestSuite() { dll_ = new DllUnderTest("mrd32.dll"); }
-    static void TearDownTestSuite() {
-        delete dll_;
-        dll_ = nullptr;
-    }
     void SetUp() override {
-        ASSERT_NE(dll_->module(), nullptr) << "LoadLibrary error " << GetLastError();
+        Mrd32Suite::SetUp();
+        if (HasFatalFailure()) return;
         import = dll_->byOrdinal<Import>(2);
         exportTo = dll_->byOrdinal<Export>(3);
         dxf2Meta = dll_->byOrdinal<Reader>(7);
@@ -163,7 +153,6 @@ class MetafileDll : public ::testing::Test {
         return bytes;
     }
 
-    static DllUnderTest* dll_;
     Import import = nullptr;
     Export exportTo = nullptr;
     Reader dxf2Meta = nullptr, wmf2Meta = nullptr;
@@ -172,7 +161,6 @@ class MetafileDll : public ::testing::Test {
     Writer meta2Wmf = nullptr;
     TempDir temp;
 };
-DllUnderTest* MetafileDll::dll_ = nullptr;
 
 TEST_F(MetafileDll, WrittenWithThePlaceableHeaderAndReadBack) {
     HMETAFILE metafile = sampleMetafile();
