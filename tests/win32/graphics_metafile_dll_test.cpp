@@ -12,8 +12,8 @@
 
 #include "Bmp.h"
 #include "Dib.h"
-#include "DllUnderTest.h"
 #include "LittleEndian.h"
+#include "Mrd32Fixture.h"
 #include "graphics_test_support.h"
 #include "mrd32.h"
 
@@ -22,12 +22,10 @@ namespace {
 using namespace gfxwin;
 using Bytes = std::vector<uint8_t>;
 
-using Reader = HMETAFILE(WINAPI*)(LPCSTR, DWORD, IPPROGRESSPROC);
+using MetaReader = HMETAFILE(WINAPI*)(LPCSTR, DWORD, IPPROGRESSPROC);
 using Writer = int(WINAPI*)(LPCSTR, DWORD, IPPROGRESSPROC, HMETAFILE);
 using MetaToDib = HGLOBAL(WINAPI*)(HMETAFILE, SIZE*);
 using DibToMeta = HMETAFILE(WINAPI*)(HGLOBAL, SIZE*);
-using Import = int(WINAPI*)(HGLOBAL*, HMETAFILE*, LPSTR, DWORD, IPPROGRESSPROC, int, HWND, SIZE*);
-using Export = int(WINAPI*)(LPSTR, DWORD, IPPROGRESSPROC, int, HWND, SIZE*, HGLOBAL, HMETAFILE);
 
 const std::string kDrawings = std::string(KOPRA_FIXTURES) + "/drawings/";
 
@@ -113,15 +111,19 @@ double covered(const std::vector<bool>& a, const std::vector<bool>& b, int width
     return total ? double(close) / double(total) : 0;
 }
 
-class MetafileDll : public Mrd32Suite {
+int g_polls, g_stopAfter; // 0: never
+int CALLBACK countingCallback() {
+    ++g_polls;
+    return g_stopAfter && g_polls >= g_stopAfter ? 0 : 1;
+}
+
+class MetafileDll : public Mrd32 {
   protected:
     void SetUp() override {
-        Mrd32Suite::SetUp();
+        Mrd32::SetUp();
         if (HasFatalFailure()) return;
-        import = dll_->byOrdinal<Import>(2);
-        exportTo = dll_->byOrdinal<Export>(3);
-        dxf2Meta = dll_->byOrdinal<Reader>(7);
-        wmf2Meta = dll_->byOrdinal<Reader>(8);
+        dxf2Meta = dll_->byOrdinal<MetaReader>(7);
+        wmf2Meta = dll_->byOrdinal<MetaReader>(8);
         meta2Dib = dll_->byOrdinal<MetaToDib>(10);
         dib2Meta = dll_->byOrdinal<DibToMeta>(11);
         meta2Wmf = dll_->byOrdinal<Writer>(14);
@@ -136,11 +138,6 @@ class MetafileDll : public Mrd32Suite {
         }
         g_polls = g_stopAfter = 0;
     }
-    std::string file(const char* name, const Bytes& bytes) {
-        std::string path = temp.file(name);
-        writeFile(path, bytes);
-        return path;
-    }
     // Renders through ipImport as the viewer asks for a DIB, and returns its bytes.
     Bytes importAsDib(const std::string& path, SIZE size) {
         char name[128];
@@ -153,13 +150,10 @@ class MetafileDll : public Mrd32Suite {
         return bytes;
     }
 
-    Import import = nullptr;
-    Export exportTo = nullptr;
-    Reader dxf2Meta = nullptr, wmf2Meta = nullptr;
+    MetaReader dxf2Meta = nullptr, wmf2Meta = nullptr;
     MetaToDib meta2Dib = nullptr;
     DibToMeta dib2Meta = nullptr;
     Writer meta2Wmf = nullptr;
-    TempDir temp;
 };
 
 TEST_F(MetafileDll, WrittenWithThePlaceableHeaderAndReadBack) {

@@ -12,14 +12,13 @@
 #include <vector>
 
 #include "Dib.h"
-#include "DllUnderTest.h"
 #include "MessageBoxCatcher.h"
 
 namespace gfxwin {
 
 // A directory of its own under the temporary directory, removed with everything in it.
 class TempDir {
-  public:
+public:
     TempDir() {
         char base[MAX_PATH];
         GetTempPathA(MAX_PATH, base);
@@ -33,8 +32,7 @@ class TempDir {
         WIN32_FIND_DATAA found;
         HANDLE h = FindFirstFileA((path_ + "\\*").c_str(), &found);
         if (h != INVALID_HANDLE_VALUE) {
-            do
-                DeleteFileA((path_ + "\\" + found.cFileName).c_str());
+            do DeleteFileA((path_ + "\\" + found.cFileName).c_str());
             while (FindNextFileA(h, &found));
             FindClose(h);
         }
@@ -44,7 +42,7 @@ class TempDir {
     TempDir& operator=(const TempDir&) = delete;
     std::string file(const std::string& name) const { return path_ + "\\" + name; }
 
-  private:
+private:
     std::string path_;
 };
 
@@ -55,8 +53,7 @@ inline std::vector<uint8_t> readFile(const std::string& path) {
 
 inline void writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 inline HGLOBAL toGlobal(const std::vector<uint8_t>& bytes) {
@@ -79,8 +76,7 @@ inline mrd::Dib samplePicture(uint16_t bits, int32_t width = 5, int32_t height =
     mrd::Dib dib = *mrd::Dib::create(width, height, bits, 0);
     for (size_t i = 0; i < dib.colours.size(); ++i)
         dib.colours[i] = {uint8_t(i), uint8_t(255 - i), uint8_t(i * 7), 0};
-    for (size_t i = 0; i < dib.pixels.size(); ++i)
-        dib.pixels[i] = uint8_t(i * 13 + 1);
+    for (size_t i = 0; i < dib.pixels.size(); ++i) dib.pixels[i] = uint8_t(i * 13 + 1);
     return dib;
 }
 
@@ -91,16 +87,14 @@ inline std::vector<uint8_t> bmpFileOf(const mrd::Dib& dib) {
     file[0] = 'B', file[1] = 'M';
     uint32_t size = static_cast<uint32_t>(file.size());
     uint32_t offset = static_cast<uint32_t>(14 + 40 + 4 * dib.colours.size());
-    for (int i = 0; i < 4; ++i)
-        file[2 + i] = uint8_t(size >> (8 * i));
-    for (int i = 0; i < 4; ++i)
-        file[10 + i] = uint8_t(offset >> (8 * i));
+    for (int i = 0; i < 4; ++i) file[2 + i] = uint8_t(size >> (8 * i));
+    for (int i = 0; i < 4; ++i) file[10 + i] = uint8_t(offset >> (8 * i));
     return file;
 }
 
 // A catcher that also keeps each box's extended style.
 class BoxCatcher {
-  public:
+public:
     BoxCatcher() {
         catcher_.setFilter([this](HWND w) {
             if (!MessageBoxCatcher::looksLikeMessageBox(w)) return false;
@@ -112,34 +106,11 @@ class BoxCatcher {
     const std::vector<LONG>& exStyles() const { return exStyles_; }
     bool active() const { return catcher_.active(); }
 
-  private:
+private:
     MessageBoxCatcher catcher_;
     std::vector<LONG> exStyles_;
 };
 
 inline const char* kCaption = "MERIDAN Grafikbibliothek...";
-
-// Fixture base of the tests that call the real mrd32.dll: one load for a whole suite (the
-// library keeps a window class registered meanwhile). SetUp fails the test when the load did.
-class Mrd32Suite : public ::testing::Test {
-  protected:
-    static void SetUpTestSuite() { dll_ = new DllUnderTest("mrd32.dll"); }
-    static void TearDownTestSuite() {
-        delete dll_;
-        dll_ = nullptr;
-    }
-    void SetUp() override {
-        ASSERT_NE(dll_->module(), nullptr) << "LoadLibrary error " << GetLastError();
-    }
-    static inline DllUnderTest* dll_ = nullptr;
-};
-
-// A progress callback that counts its calls and answers "stop" from call g_stopAfter on (0:
-// never).
-inline int g_polls = 0, g_stopAfter = 0;
-inline int CALLBACK countingCallback() {
-    ++g_polls;
-    return g_stopAfter && g_polls >= g_stopAfter ? 0 : 1;
-}
 
 } // namespace gfxwin
