@@ -4,7 +4,8 @@ find_package(TIFF REQUIRED)
 kopra_test(graphics_codec_tests
   graphics_jpeg_test.cpp
   graphics_tiff_test.cpp
-  LIBS mrd_formats TIFF::TIFF)
+  graphics_resource_archive_test.cpp
+  LIBS mrd_formats kopra_lzh TIFF::TIFF)
 if(TARGET graphics_codec_tests)
   set(codec_python "${gif_pcx_python}")
   if(NOT codec_python)
