@@ -89,12 +89,6 @@ void showCannotOpen(mrd::CodecMessages& messages, LPCSTR name) {
                   std::string("Module TIFFOpen: ") + (name ? name : "") + ": Cannot open");
 }
 
-void deleteFile(LPCSTR name) {
-    char copy[128];
-    lstrcpynA(copy, name, sizeof copy);
-    mmioOpenA(copy, nullptr, MMIO_DELETE);
-}
-
 UINT_PTR readFile(LPCSTR name, bool tiffMessages, const CodecReader& reader) {
     CodecMessageBoxes messages;
     MmioFile file(name, MMIO_READ | MMIO_DENYNONE);
@@ -132,7 +126,7 @@ int writeFile(LPCSTR name, HGLOBAL dib, DWORD openMode, bool tiffMessages,
         err = 0;
     }
     if (!file.close() && !err) err = mrd::ErrWrite;
-    if (err) deleteFile(name);
+    if (err) DeleteFileA(name); // a half-written picture is worse than none
     return err;
 }
 
