@@ -6,9 +6,10 @@
 
 #include "ConversionState.h"
 #include "Errors.h"
-#include "MmioSource.h"
-
+#include "GlobalLock.h"
+#include "MmioFile.h"
 #include "Module.h"
+#include "PictureReaders.h"
 
 namespace mrd::win {
 
@@ -28,60 +29,37 @@ void CodecMessageBoxes::show(mrd::CodecMessageKind kind, const std::string& text
     }
 }
 
-bool MmioSink::write(const void* data, size_t n) {
-    auto* p = static_cast<const char*>(data);
-    size_t left = n;
-    while (left) {
-        LONG chunk = static_cast<LONG>(left > 0x40000000 ? 0x40000000 : left);
-        if (mmioWrite(h_, p, chunk) != chunk) return false;
-        p += chunk;
-        left -= static_cast<size_t>(chunk);
-    }
-    pos_ += n;
-    if (pos_ > size_) size_ = pos_;
-    return true;
-}
-
-size_t MmioSink::read(void* dst, size_t n) {
-    if (n > 0x40000000) n = 0x40000000;
-    LONG got = mmioRead(h_, static_cast<HPSTR>(dst), static_cast<LONG>(n));
-    if (got <= 0) return 0;
-    pos_ += static_cast<uint64_t>(got);
-    return static_cast<size_t>(got);
-}
-
-bool MmioSink::seek(uint64_t pos) {
-    if (pos > LONG_MAX) return false;
-    if (mmioSeek(h_, static_cast<LONG>(pos), SEEK_SET) != static_cast<LONG>(pos)) return false;
-    pos_ = pos;
-    return true;
-}
-
-GlobalPixelMemory::~GlobalPixelMemory() {
-    lock_.reset();
-    if (block_) GlobalFree(block_);
-}
-
-mrd::PixelMemory GlobalPixelMemory::memory() {
-    return [this](const mrd::Dib& shape) -> uint8_t* {
-        block_ = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, shape.packedSize());
-        if (!block_) return nullptr;
-        lock_ = std::make_unique<GlobalLockGuard>(block_);
-        if (lock_->bytes().size() < shape.packedSize()) return nullptr;
-        return lock_->bytes().data() + shape.pixelOffset();
-    };
-}
-
-HGLOBAL GlobalPixelMemory::handOver(const mrd::Dib& shape) {
-    if (!block_ || !lock_) return nullptr;
-    shape.writeHeaderAndTable(lock_->bytes().data());
-    lock_.reset();
-    HGLOBAL h = block_;
-    block_ = nullptr;
-    return h;
-}
-
 namespace {
+
+// A file being written through an HMMIO (not owned); the codecs seek back and may read.
+class MmioSink final : public mrd::ByteSink {
+public:
+    explicit MmioSink(HMMIO h) : h_(h) {}
+    bool write(const void* data, size_t n) override {
+        if (!win32::writeAll(h_, data, n)) return false;
+        pos_ += n;
+        if (pos_ > size_) size_ = pos_;
+        return true;
+    }
+    size_t read(void* dst, size_t n) override {
+        LONG got = mmioRead(h_, static_cast<HPSTR>(dst), static_cast<LONG>(n > LONG_MAX ? LONG_MAX : n));
+        if (got <= 0) return 0;
+        pos_ += static_cast<uint64_t>(got);
+        return static_cast<size_t>(got);
+    }
+    bool seek(uint64_t pos) override {
+        if (pos > LONG_MAX || mmioSeek(h_, static_cast<LONG>(pos), SEEK_SET) != static_cast<LONG>(pos))
+            return false;
+        pos_ = pos;
+        return true;
+    }
+    uint64_t position() const override { return pos_; }
+    uint64_t size() const override { return size_; }
+
+private:
+    HMMIO h_;
+    uint64_t pos_ = 0, size_ = 0;
+};
 
 // What the TIFF codec's own open says about a file it cannot open.
 void showCannotOpen(mrd::CodecMessages& messages, LPCSTR name) {
@@ -89,31 +67,14 @@ void showCannotOpen(mrd::CodecMessages& messages, LPCSTR name) {
                   std::string("Module TIFFOpen: ") + (name ? name : "") + ": Cannot open");
 }
 
-UINT_PTR readFile(LPCSTR name, bool tiffMessages, const CodecReader& reader) {
-    CodecMessageBoxes messages;
-    MmioFile file(name, MMIO_READ | MMIO_DENYNONE);
-    if (!file) {
-        if (tiffMessages) showCannotOpen(messages, name);
-        return mrd::ErrOpen;
-    }
-    MmioSource source(file.handle());
-    GlobalPixelMemory block;
-    ConversionProgress progress;
-    mrd::Dib shape;
-    int err = reader(source, shape, block.memory(), progress, messages);
-    if (err) return static_cast<UINT_PTR>(err);
-    return reinterpret_cast<UINT_PTR>(block.handOver(shape));
-}
-
-int writeFile(LPCSTR name, HGLOBAL dib, DWORD openMode, bool tiffMessages,
-              const CodecWriter& writer) {
+int writeFile(LPCSTR name, HGLOBAL dib, DWORD openMode, bool tiff, const CodecWriter& writer) {
     if (!dib) return mrd::ErrParameters;
-    GlobalLockGuard lock(dib);
+    win32::GlobalLockGuard lock(dib);
     if (lock.bytes().empty()) return mrd::ErrParameters;
     CodecMessageBoxes messages;
-    MmioFile file(name, openMode);
+    win32::MmioFile file(name, openMode);
     if (!file) {
-        if (tiffMessages) showCannotOpen(messages, name);
+        if (tiff) showCannotOpen(messages, name);
         return mrd::ErrOpen;
     }
     MmioSink sink(file.handle());
@@ -132,29 +93,38 @@ int writeFile(LPCSTR name, HGLOBAL dib, DWORD openMode, bool tiffMessages,
 
 } // namespace
 
-UINT_PTR readCodecFile(LPCSTR name, DWORD flags, IPPROGRESSPROC callback, bool tiffMessages,
-                       const CodecReader& reader) {
+HGLOBAL readCodecExport(LPCSTR name, DWORD flags, IPPROGRESSPROC callback, bool tiff,
+                        const CodecReader& reader) {
     UINT_PTR result;
     {
         ConversionScope scope(flags, callback);
-        try {
-            result = scope.status() ? static_cast<UINT_PTR>(scope.status())
-                                    : readFile(name, tiffMessages, reader);
-        } catch (const std::bad_alloc&) {
-            result = mrd::ErrNoMemory;
+        ConversionProgress progress;
+        CodecMessageBoxes messages;
+        result = scope.status()
+                     ? static_cast<UINT_PTR>(scope.status())
+                     : readPictureFile(
+                           name, MMIO_READ | MMIO_DENYNONE,
+                           [&](kopra::ByteSource& file, mrd::Dib& shape,
+                               const mrd::PixelMemory& memory, mrd::Progress& p, uint64_t) {
+                               return reader(file, shape, memory, p, messages);
+                           },
+                           progress);
+        // The codecs' readers never answer "not found": that is the file failing to open.
+        if (result == mrd::ErrNotFound) {
+            if (tiff) showCannotOpen(messages, name);
+            result = mrd::ErrOpen;
         }
     }
-    return readerResult(result, flags);
+    return reinterpret_cast<HGLOBAL>(readerResult(result, flags));
 }
 
 int writeCodecFile(LPCSTR name, DWORD flags, IPPROGRESSPROC callback, HGLOBAL dib,
-                   DWORD openMode, bool tiffMessages, const CodecWriter& writer) {
+                   DWORD openMode, bool tiff, const CodecWriter& writer) {
     int result;
     {
         ConversionScope scope(flags, callback);
         try {
-            result = scope.status() ? scope.status()
-                                    : writeFile(name, dib, openMode, tiffMessages, writer);
+            result = scope.status() ? scope.status() : writeFile(name, dib, openMode, tiff, writer);
         } catch (const std::bad_alloc&) {
             result = mrd::ErrNoMemory;
         }

@@ -5,12 +5,12 @@
 using namespace mrd::win;
 
 extern "C" HGLOBAL WINAPI ipJpg2Dib(LPCSTR name, DWORD flags, IPPROGRESSPROC callback) {
-    return reinterpret_cast<HGLOBAL>(readCodecFile(
+    return readCodecExport(
         name, flags, callback, false,
         [](kopra::ByteSource& file, mrd::Dib& shape, const mrd::PixelMemory& memory,
            mrd::Progress& progress, mrd::CodecMessages& messages) {
             return mrd::readJpeg(file, shape, memory, progress, messages);
-        }));
+        });
 }
 
 extern "C" int WINAPI ipDib2Jpg(LPCSTR name, DWORD flags, IPPROGRESSPROC callback, HGLOBAL dib) {

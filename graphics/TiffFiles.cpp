@@ -9,12 +9,12 @@ constexpr DWORD kCreate = MMIO_CREATE | MMIO_READWRITE | MMIO_DENYNONE;
 } // namespace
 
 extern "C" HGLOBAL WINAPI ipTif2Dib(LPCSTR name, DWORD flags, IPPROGRESSPROC callback) {
-    return reinterpret_cast<HGLOBAL>(readCodecFile(
+    return readCodecExport(
         name, flags, callback, true,
         [name](kopra::ByteSource& file, mrd::Dib& shape, const mrd::PixelMemory& memory,
                mrd::Progress& progress, mrd::CodecMessages& messages) {
             return mrd::readTiff(file, name, shape, memory, progress, messages);
-        }));
+        });
 }
 
 extern "C" int WINAPI ipDib2Tif(LPCSTR name, DWORD flags, IPPROGRESSPROC callback, HGLOBAL dib) {

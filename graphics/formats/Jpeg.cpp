@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "DispatchRules.h"
 #include "Errors.h"
 
 extern "C" {
@@ -316,13 +317,14 @@ int readJpeg(kopra::ByteSource& file, Dib& shape, const PixelMemory& memory, Pro
 
 int readJpeg(kopra::ByteSource& file, Dib& out, Progress& progress, CodecMessages& messages,
              uint64_t maxBytes) {
-    return readWholeDib(out, [&](Dib& shape, const PixelMemory& memory) {
-        return readJpeg(file, shape, memory, progress, messages, maxBytes);
-    });
+    return readWholeDib(
+        [&](kopra::ByteSource& f, Dib& shape, const PixelMemory& memory, Progress& p,
+            uint64_t max) { return readJpeg(f, shape, memory, p, messages, max); },
+        file, out, progress, maxBytes);
 }
 
 int jpegQualityFromFlags(uint32_t flags) {
-    const uint32_t field = flags & 0xF000u;
+    const uint32_t field = flags & kFieldJpegQuality;
     return field ? static_cast<int>(field / 410) : 75;
 }
 

@@ -8,7 +8,7 @@
 #include "ByteSource.h"
 #include "CodecMessages.h"
 #include "Dib.h"
-#include "PixelMemory.h"
+#include "PictureReader.h"
 #include "Progress.h"
 
 namespace mrd {

@@ -247,9 +247,10 @@ int readTiff(kopra::ByteSource& file, const char* name, Dib& shape, const PixelM
 
 int readTiff(kopra::ByteSource& file, const char* name, Dib& out, Progress& progress,
              CodecMessages& messages, uint64_t maxBytes) {
-    return readWholeDib(out, [&](Dib& shape, const PixelMemory& memory) {
-        return readTiff(file, name, shape, memory, progress, messages, maxBytes);
-    });
+    return readWholeDib(
+        [&](kopra::ByteSource& f, Dib& shape, const PixelMemory& memory, Progress& p,
+            uint64_t max) { return readTiff(f, name, shape, memory, p, messages, max); },
+        file, out, progress, maxBytes);
 }
 
 } // namespace mrd

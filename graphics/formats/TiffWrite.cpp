@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "DispatchRules.h"
 #include "Errors.h"
 #include "Tiff.h"
 #include "TiffClient.h"
@@ -9,8 +10,6 @@
 namespace mrd {
 
 namespace {
-
-constexpr uint32_t kFlagSubFormat = 0x2, kFlagQuiet = 0x200;
 
 uint16_t compressionOfField(uint32_t field) {
     switch (field) {
@@ -106,7 +105,7 @@ bool writeRows(TIFF* tif, const Source& s, Progress& progress, std::vector<uint8
 
 TiffWriteOptions tiffOptionsFromFlags(uint32_t flags, uint16_t bitCount) {
     TiffWriteOptions o;
-    o.compression = compressionOfField(flags >> 5 & 7);
+    o.compression = compressionOfField((flags & kFieldTiff) >> 5);
     if (!o.compression)
         o.compression = !(flags & kFlagSubFormat) ? kTiffNone
                         : bitCount == 1           ? kTiffPackBits
@@ -117,7 +116,7 @@ TiffWriteOptions tiffOptionsFromFlags(uint32_t flags, uint16_t bitCount) {
 
 TiffWriteOptions faxOptionsFromFlags(uint32_t flags) {
     TiffWriteOptions o;
-    o.compression = compressionOfField(flags >> 5 & 7);
+    o.compression = compressionOfField((flags & kFieldTiff) >> 5);
     if (!o.compression) o.compression = kTiffGroup4;
     o.grey = (flags & kFlagQuiet) != 0;
     return o;
