@@ -16,7 +16,9 @@
 
 #include "CodecMessages.h"
 #include "Dib.h"
+#include "PictureReader.h"
 #include "Progress.h"
+#include "gif_pcx_util.h" // its progress recorder
 
 namespace codectest {
 
@@ -141,15 +143,7 @@ inline Rgb testPattern(int width = 97, int height = 61) {
     return p;
 }
 
-// Records every poll; answers "stop" from the poll numbered stopAt (1-based) on.
-struct ProgressLog final : mrd::Progress {
-    std::vector<int> percents;
-    size_t stopAt = 0;
-    bool poll(int percent) override {
-        percents.push_back(percent);
-        return stopAt && percents.size() >= stopAt;
-    }
-};
+using gptest::ProgressLog; // records every poll, can answer "stop"
 
 struct MessageLog final : mrd::CodecMessages {
     bool isQuiet = false;

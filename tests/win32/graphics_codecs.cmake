@@ -12,3 +12,9 @@ kopra_test(graphics_archive_tests
   graphics_resource_archive_test.cpp
   "${CMAKE_CURRENT_BINARY_DIR}/codec_archives.rc"
   LIBS mrd_win32)
+
+# Whole-call timing of ipImport under Wine, run by hand:
+#   tools/wine-run build/win32/bin/codec_import_bench.exe FILE [N]
+add_executable(codec_import_bench "${CMAKE_SOURCE_DIR}/bench/codec_import_bench.cpp")
+target_link_libraries(codec_import_bench PRIVATE mrd32_imp)
+target_include_directories(codec_import_bench PRIVATE "${CMAKE_SOURCE_DIR}/graphics/include")
