@@ -4,4 +4,5 @@ kopra_test(packers_host_tests
   packers_lzh_test.cpp
   packers_engine_test.cpp
   packers_listing_test.cpp
+  packers_arj_test.cpp
   LIBS kopra_lzh packers_engine kopra_core ZLIB::ZLIB)
