@@ -18,7 +18,7 @@
 #include "Dib.h"
 #include "PictureReader.h"
 #include "Progress.h"
-#include "gif_pcx_util.h" // its progress recorder
+#include "graphics_file_builders.h" // its progress recorder
 
 namespace codectest {
 
@@ -143,7 +143,7 @@ inline Rgb testPattern(int width = 97, int height = 61) {
     return p;
 }
 
-using gptest::ProgressLog; // records every poll, can answer "stop"
+using pictest::ProgressLog; // records every poll, can answer "stop"
 
 struct MessageLog final : mrd::CodecMessages {
     bool isQuiet = false;

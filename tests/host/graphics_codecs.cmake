@@ -7,7 +7,7 @@ kopra_test(graphics_codec_tests
   graphics_resource_archive_test.cpp
   LIBS mrd_formats kopra_lzh TIFF::TIFF)
 if(TARGET graphics_codec_tests)
-  set(codec_python "${gif_pcx_python}")
+  set(codec_python "${graphics_python}")
   if(NOT codec_python)
     set(codec_python /usr/bin/python3)
   endif()
