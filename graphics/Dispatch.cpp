@@ -26,6 +26,14 @@ UINT_PTR WINAPI readGif(LPCSTR name, DWORD flags, IPPROGRESSPROC progress) {
     return reinterpret_cast<UINT_PTR>(ipGif2Dib(name, flags, progress));
 }
 
+UINT_PTR WINAPI readTif(LPCSTR name, DWORD flags, IPPROGRESSPROC progress) {
+    return reinterpret_cast<UINT_PTR>(ipTif2Dib(name, flags, progress));
+}
+
+UINT_PTR WINAPI readJpg(LPCSTR name, DWORD flags, IPPROGRESSPROC progress) {
+    return reinterpret_cast<UINT_PTR>(ipJpg2Dib(name, flags, progress));
+}
+
 UINT_PTR WINAPI readPcx(LPCSTR name, DWORD flags, IPPROGRESSPROC progress) {
     return reinterpret_cast<UINT_PTR>(ipPcx2Dib(name, flags, progress));
 }
@@ -50,10 +58,10 @@ ReaderSlot g_readers[] = {
     {IPT_WMF, true, readWmf},
     {IPT_DXF, true, readDxf},
     {IPT_BMP, false, readBmp},
-    {IPT_TIF, false, nullptr}, // ipTif2Dib
+    {IPT_TIF, false, readTif},
     {IPT_GIF, false, readGif},
     {IPT_PCX, false, readPcx},
-    {IPT_JPG, false, nullptr}, // ipJpg2Dib
+    {IPT_JPG, false, readJpg},
 };
 
 struct DibWriterEntry {
@@ -61,8 +69,8 @@ struct DibWriterEntry {
     DibWriterFn write;
 } g_dibWriters[] = {
     {IPT_BMP, ipDib2Bmp},
-    {IPT_TIF, nullptr}, // ipDib2Tif
-    {IPT_JPG, nullptr}, // ipDib2Jpg
+    {IPT_TIF, ipDib2Tif},
+    {IPT_JPG, ipDib2Jpg},
 };
 
 MetaWriterFn g_wmfWriter = ipMeta2Wmf;

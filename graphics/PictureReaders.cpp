@@ -52,7 +52,8 @@ class PictureBlock {
 
 } // namespace
 
-UINT_PTR readPictureFile(LPCSTR name, DWORD mmioMode, ReadPicture read, Progress& progress) {
+UINT_PTR readPictureFile(LPCSTR name, DWORD mmioMode, const PictureReading& read,
+                         Progress& progress) {
     try {
         win32::MmioFile file(name, mmioMode);
         if (!file) return ErrNotFound;

@@ -12,7 +12,8 @@ namespace mrd::win {
 // Reads the file into a new packed DIB. Returns the block (the caller's) or an error code:
 // ErrNotFound when the file cannot be opened, ErrNoMemory when the block cannot be had, or
 // the reader's code. mmioMode: MMIO_READ and a sharing mode.
-UINT_PTR readPictureFile(LPCSTR name, DWORD mmioMode, ReadPicture read, Progress& progress);
+UINT_PTR readPictureFile(LPCSTR name, DWORD mmioMode, const PictureReading& read,
+                         Progress& progress);
 
 // What an export ipXxx2Dib does with a reader that polls the conversion state: sets the state
 // up unless the flags carry IPF_NOPROGRESS (busy: 21), reads the file opened without sharing

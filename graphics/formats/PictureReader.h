@@ -46,13 +46,18 @@ using PixelMemory = std::function<uint8_t*(const Dib& shape)>;
 using ReadPicture = int (*)(kopra::ByteSource& file, Dib& shape, const PixelMemory& memory,
                             Progress& progress, uint64_t maxBytes);
 using SniffPicture = bool (*)(std::span<const uint8_t> head);
+// A reader of that shape with more bound to it (the codecs' readers take a message sink).
+using PictureReading = std::function<int(kopra::ByteSource& file, Dib& shape,
+                                         const PixelMemory& memory, Progress& progress,
+                                         uint64_t maxBytes)>;
 
 // How many leading bytes a sniff function may look at.
 inline constexpr size_t kSniffBytes = 16;
 
 // Runs a reader with pixel memory of its own and hands over the whole picture in `out`.
 // `out` is left as it was when the reader fails.
-inline int readWholeDib(ReadPicture read, kopra::ByteSource& file, Dib& out, Progress& progress,
+inline int readWholeDib(const PictureReading& read, kopra::ByteSource& file, Dib& out,
+                        Progress& progress,
                         uint64_t maxBytes = kMaxDibBytes) {
     std::vector<uint8_t> pixels;
     Dib shape;

@@ -109,6 +109,22 @@ HGLOBAL WINAPI ipBmp2Dib(LPCSTR name, DWORD flags, IPPROGRESSPROC progress);
 HGLOBAL WINAPI ipGif2Dib(LPCSTR name, DWORD flags, IPPROGRESSPROC progress);
 /* PCX file -> 1-, 4- or 8-bit packed DIB, or an error code. Polls the progress per row. */
 HGLOBAL WINAPI ipPcx2Dib(LPCSTR name, DWORD flags, IPPROGRESSPROC progress);
+/* TIFF file (first image) -> 1-, 4-, 8- or 24-bit packed DIB, or an error code. The codec's
+ * warnings and errors are shown in "TIFF Warning"/"TIFF Error" boxes (warnings not while an
+ * ipImport/ipExport call is quiet). Polls the progress per strip row or tile. */
+HGLOBAL WINAPI ipTif2Dib(LPCSTR name, DWORD flags, IPPROGRESSPROC progress);
+/* Packed DIB -> single-image TIFF; compression from IPF_TIFF_MASK (default: none, or with
+ * IPF_SUBFORMAT PackBits for 1 bit and LZW otherwise); IPF_QUIET writes greyscale. 0 or an
+ * error code. */
+int WINAPI ipDib2Tif(LPCSTR name, DWORD flags, IPPROGRESSPROC progress, HGLOBAL dib);
+/* 1-bit packed DIB -> bare fax-coded strip (Group 4 unless IPF_TIFF_MASK says otherwise),
+ * least significant bit first. 0 or an error code. */
+int WINAPI ipDib2Fax(LPCSTR name, DWORD flags, IPPROGRESSPROC progress, HGLOBAL dib);
+/* JPEG file -> 8-bit packed DIB with at most 256 quantised colours, or an error code. */
+HGLOBAL WINAPI ipJpg2Dib(LPCSTR name, DWORD flags, IPPROGRESSPROC progress);
+/* Packed DIB -> JFIF file; quality (flags & IPF_JPEG_QUALITY) / 410, 75 when 0; optimised
+ * Huffman tables with IPF_SUBFORMAT. 0 or an error code. */
+int WINAPI ipDib2Jpg(LPCSTR name, DWORD flags, IPPROGRESSPROC progress, HGLOBAL dib);
 /* Packed DIB -> BMP file: 0 or IPE_WRITE. */
 int WINAPI ipDib2Bmp(LPCSTR name, DWORD flags, IPPROGRESSPROC progress, HGLOBAL dib);
 /* DXF drawing -> memory metafile in about 5000 logical units, or an error code (IPE_OPEN,

@@ -6,7 +6,9 @@
 
 #include "Bmp.h"
 #include "Gif.h"
+#include "Jpeg.h"
 #include "Pcx.h"
+#include "Tiff.h"
 
 namespace {
 
@@ -16,7 +18,8 @@ struct Format {
     const char* name;
     mrd::SniffPicture sniff;
 };
-const Format kFormats[] = {{"BMP", mrd::sniffBmp}, {"GIF", mrd::sniffGif}, {"PCX", mrd::sniffPcx}};
+const Format kFormats[] = {{"BMP", mrd::sniffBmp}, {"GIF", mrd::sniffGif}, {"PCX", mrd::sniffPcx},
+                           {"TIFF", mrd::sniffTiff}, {"JPEG", mrd::sniffJpeg}};
 
 TEST(PictureSniff, EachFormatKnowsItsOwnHeadOnly) {
     const struct {
@@ -34,6 +37,12 @@ TEST(PictureSniff, EachFormatKnowsItsOwnHeadOnly) {
         {"PCX version 0, raw", {10, 0, 0, 1}, "PCX"},
         {"PCX with an unknown version", {10, 9, 1, 8}, nullptr},
         {"PCX with no bits per pixel", {10, 5, 1, 0}, nullptr},
+        {"TIFF, little-endian", {'I', 'I', 42, 0, 8, 0, 0, 0}, "TIFF"},
+        {"TIFF, big-endian", {'M', 'M', 0, 42, 0, 0, 0, 8}, "TIFF"},
+        {"BigTIFF (not read)", {'I', 'I', 43, 0, 8, 0, 0, 0}, nullptr},
+        {"JPEG, JFIF", {0xFF, 0xD8, 0xFF, 0xE0, 0, 16, 'J', 'F', 'I', 'F'}, "JPEG"},
+        {"JPEG, no application marker", {0xFF, 0xD8, 0xFF, 0xDB}, "JPEG"},
+        {"JPEG start marker alone", {0xFF, 0xD8}, nullptr},
         {"nothing", {}, nullptr},
         {"one byte of each", {'B'}, nullptr},
         {"text", {'h', 'e', 'l', 'l', 'o'}, nullptr},
