@@ -208,14 +208,14 @@ std::string tar(const std::vector<Member>& members) {
     return s;
 }
 
+} // namespace
+
 std::string uniformName(const std::string& name) {
     std::string s = name;
     for (char& c : s)
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
     return s;
 }
-
-} // namespace
 
 std::string consoleName(const std::string& name) {
     std::string s = name;

@@ -5,3 +5,7 @@ kopra_test(packers_host_tests
   packers_engine_test.cpp
   packers_listing_test.cpp
   LIBS kopra_lzh packers_engine kopra_core ZLIB::ZLIB)
+if(TARGET packers_host_tests) # not in the fuzz tree
+  target_compile_definitions(packers_host_tests PRIVATE
+    KOPRA_FUZZ_CORPUS="${CMAKE_SOURCE_DIR}/tests/fuzz/corpus")
+endif()

@@ -17,31 +17,8 @@
 namespace kopra_test {
 namespace {
 
-using Tree = std::map<std::string, std::string>; // path with '/' -> contents
-
 std::string fixture(const std::string& name) {
     return windowsPath(std::string(KOPRA_PACKERS_FIXTURES) + "/" + name);
-}
-
-void collect(const std::string& dir, const std::string& prefix, Tree& tree) {
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((dir + "\\*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return;
-    do {
-        std::string name = found.cFileName;
-        if (name == "." || name == "..") continue;
-        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-            collect(dir + "\\" + name, prefix + name + "/", tree);
-        else
-            tree[prefix + name] = readFile(dir + "\\" + name);
-    } while (FindNextFileA(search, &found));
-    FindClose(search);
-}
-
-Tree treeOf(const std::string& dir) {
-    Tree tree;
-    collect(dir, "", tree);
-    return tree;
 }
 
 Tree only(const Tree& tree, std::initializer_list<const char*> names) {
@@ -219,11 +196,8 @@ TEST_F(PackersTest, ProgramsExtractExactly) {
         std::string flat = directory("flat" + std::to_string(n));
         r = request(c.archive.c_str(), "sub/b.txt", flat.c_str(), KAF_NOPATHS);
         ASSERT_EQ(extract_(&r), 0);
-        // TAR has one switch set for both: its members keep their directories.
-        if (std::string(c.program) == "TAR.EXE")
-            EXPECT_TRUE(treeOf(flat) == only(expected_, {"sub/b.txt"}));
-        else
-            EXPECT_EQ(treeOf(flat), (Tree{{"b.txt", expected_.at("sub/b.txt")}}));
+        // TAR too, although its one switch set keeps directories: kopra32 flattens them.
+        EXPECT_EQ(treeOf(flat), (Tree{{"b.txt", expected_.at("sub/b.txt")}}));
 
         if (!c.withBlankName) continue;
         for (const char* name : {"\"my file.txt\"", "my?file.txt"}) {
