@@ -13,9 +13,18 @@
 #include "HostileArchives.h"
 #include "Kopra32Fixture.h"
 #include "MemberList.h"
+#include "packers_rar_fixture.h"
 
 namespace kopra_test {
 namespace {
+
+std::string rar(const std::vector<hostile::Member>& list) {
+    std::vector<packers_test::RarMember> members;
+    for (const hostile::Member& m : list)
+        members.push_back({m.name, std::vector<uint8_t>(m.data.begin(), m.data.end())});
+    std::vector<uint8_t> bytes = packers_test::rar4Archive(members);
+    return std::string(bytes.begin(), bytes.end());
+}
 
 struct HostileRun {
     const char* extension;
@@ -104,9 +113,9 @@ class PackersHostile : public Kopra32Test {
             EXPECT_EQ(treeOf(out), expected);
 
             // Delete: that member alone goes, the others stay as they were.
-            if (!setup.deletes) {
-                EXPECT_EQ(run(delete_, archive, files.c_str(), "", KAF_NOPATHS),
-                          KAERR_TYPE_NOT_SUPPORTED);
+            if (!setup.deletes) { // no archiver row (TAR) or an archiver that refuses (RAR)
+                EXPECT_NE(run(delete_, archive, files.c_str(), "", KAF_NOPATHS), 0);
+                EXPECT_EQ(readFile(archive), original);
                 continue;
             }
             std::string copy = root_ + "\\COPY." + setup.extension;
@@ -143,6 +152,9 @@ TEST_F(PackersHostile, LzhThroughTheSupportLibrary) {
 }
 TEST_F(PackersHostile, LzhThroughTheProgram) {
     check({"LZH", hostile::lzh, {"LHA.EXE"}, true, false, false});
+}
+TEST_F(PackersHostile, RarThroughTheProgram) {
+    check({"RAR", rar, {"RAR.EXE"}, false, false, false});
 }
 TEST_F(PackersHostile, TarThroughTheProgram) {
     check({"TAR", hostile::tar, {"TAR.EXE"}, false, true, false});
