@@ -1,7 +1,5 @@
 #include "PrivateFolder.h"
 
-#include <vector>
-
 namespace kopra {
 
 namespace {
@@ -63,10 +61,12 @@ PrivateFolder::PrivateFolder(const char* destination) {
     DWORD n = GetFullPathNameA(destination && destination[0] ? destination : ".", sizeof full, full,
                                nullptr);
     if (n == 0 || n >= sizeof full) return;
+    // Kept without a closing backslash ("C:" for the root): names are joined with one.
     destination_ = full;
-    if (destination_.size() > 3 && destination_.back() == '\\') destination_.pop_back();
-    std::string base = destination_.back() == '\\' ? destination_ : destination_ + "\\";
-    DWORD seed = GetTickCount() ^ GetCurrentProcessId() << 16;
+    while (!destination_.empty() && destination_.back() == '\\')
+        destination_.pop_back();
+    std::string base = destination_ + "\\";
+    DWORD seed = GetTickCount() ^ (GetCurrentProcessId() << 16);
     for (DWORD i = 0; i < 1000; ++i) {
         char name[16];
         wsprintfA(name, "~kx%05lx", (seed + i) & 0xFFFFF);
@@ -84,10 +84,7 @@ PrivateFolder::~PrivateFolder() {
 }
 
 bool PrivateFolder::moveFilesUp() {
-    std::string destination = destination_.back() == '\\'
-                                  ? destination_.substr(0, destination_.size() - 1)
-                                  : destination_;
-    return moveFiles(path_, destination, 0);
+    return moveFiles(path_, destination_, 0);
 }
 
 } // namespace kopra

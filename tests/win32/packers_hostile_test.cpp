@@ -160,5 +160,26 @@ TEST_F(PackersHostile, TarThroughTheProgram) {
     check({"TAR", hostile::tar, {"TAR.EXE"}, false, true, false});
 }
 
+TEST_F(PackersHostile, TarReadsNoSwitchAfterTheArchiveName) {
+    install("TAR.EXE");
+    writeFile(work_ + "\\A.TAR", hostile::tar({{"a.txt", "a"}}));
+    writeFile(work_ + "\\OTHER.TAR", hostile::tar({{"o.txt", "o"}}));
+    // A member named "-f..\other.tar" once made TAR extract that archive instead.
+    std::string command =
+        tools_ + "\\TAR.EXE -x -f " + work_ + "\\A.TAR -f" + work_ + "\\OTHER.TAR";
+    STARTUPINFOA start = {};
+    start.cb = sizeof start;
+    PROCESS_INFORMATION process = {};
+    ASSERT_TRUE(CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                               out_.c_str(), &start, &process));
+    ASSERT_EQ(WaitForSingleObject(process.hProcess, 60000), WAIT_OBJECT_0);
+    DWORD exitCode = 0;
+    GetExitCodeProcess(process.hProcess, &exitCode);
+    CloseHandle(process.hProcess);
+    CloseHandle(process.hThread);
+    EXPECT_NE(exitCode, 0u) << "no member of A.TAR has that name";
+    EXPECT_EQ(treeOf(out_), Tree{});
+}
+
 } // namespace
 } // namespace kopra_test
