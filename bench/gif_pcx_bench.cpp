@@ -54,7 +54,7 @@ void decodeWithOurs(benchmark::State& state, const Bytes& file) {
     mrd::Dib dib;
     for (auto _ : state) {
         kopra::MemorySource source(file);
-        if (mrd::readGif(source, dib, none) != 0) return state.SkipWithError("not read");
+        if (mrd::readWholeDib(mrd::readGif, source, dib, none) != 0) return state.SkipWithError("not read");
         benchmark::DoNotOptimize(dib.pixels.data());
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * dib.header.width * dib.header.height);
@@ -111,7 +111,7 @@ void decodePcx(benchmark::State& state, const Bytes& file) {
     mrd::Dib dib;
     for (auto _ : state) {
         kopra::MemorySource source(file);
-        if (mrd::readPcx(source, dib, none) != 0) return state.SkipWithError("not read");
+        if (mrd::readWholeDib(mrd::readPcx, source, dib, none) != 0) return state.SkipWithError("not read");
         benchmark::DoNotOptimize(dib.pixels.data());
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * dib.header.width * dib.header.height);

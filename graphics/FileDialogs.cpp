@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "Dib.h"
 #include "DispatchRules.h"
-#include "GlobalDib.h"
+#include "GlobalLock.h"
 #include "Module.h"
 #include "mrd32.h"
 #include "resource.h"
@@ -80,7 +81,7 @@ void buildSubFormatControls(HWND dialog, SaveDialogRecord& record) {
 }
 
 int dibBits(HGLOBAL dib) {
-    GlobalLockGuard lock(dib);
+    win32::GlobalLockGuard lock(dib);
     auto view = viewPackedDib(lock.bytes());
     return view ? view->header.bitCount : 0;
 }
@@ -104,7 +105,7 @@ int runOpenDialog(HWND parent, DWORD flags, bool haveSize, char* name) {
     if (rasters) lists.push_back(IDS_IMPORT_FILTER_RASTER);
     std::vector<char> filter = filterText(lists);
     if (!*name) {
-        DWORD which = (metafiles ? 0x8 : 0) | (rasters ? 0x10 : 0);
+        DWORD which = (metafiles ? IPX_METAFILES : 0) | (rasters ? IPX_RASTERS : 0);
         lstrcpynA(name, ipGetImportExtensions(which), kNameBufferChars);
     }
     const std::string title = loadString(IDS_IMPORT_TITLE);

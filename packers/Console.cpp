@@ -29,6 +29,8 @@ int exitCodeFor(int status) {
         return kExitTempFile;
     case kOutOfMemory:
         return kExitNoMemory;
+    case kUnsupported:
+        return kExitUnsupported;
     default:
         return kExitReadWrite;
     }

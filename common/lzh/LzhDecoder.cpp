@@ -146,7 +146,8 @@ class BlockDecoder {
         if (dictionaryBits == 12) positionCodes_ = 14;
     }
 
-    DecodeStatus run(int dictionaryBits, uint64_t size, const OutputFn& output, uint16_t& crc) {
+    // crc: null when the caller checks another sum itself.
+    DecodeStatus run(int dictionaryBits, uint64_t size, const OutputFn& output, uint16_t* crc) {
         const size_t windowSize = size_t(1) << dictionaryBits;
         const size_t mask = windowSize - 1;
         // Matches that reach before the start see blanks, as LZH decoders have always had.
@@ -155,7 +156,7 @@ class BlockDecoder {
         uint64_t remaining = size;
         auto flush = [&](size_t upTo) {
             size_t n = upTo - flushed;
-            crc = crc16(window.data() + flushed, n, crc);
+            if (crc) *crc = crc16(window.data() + flushed, n, *crc);
             bool go = output(window.data() + flushed, n);
             flushed = upTo == windowSize ? 0 : upTo;
             return go;
@@ -304,7 +305,7 @@ DecodeStatus decode(std::string_view method, const InputFn& input, uint64_t orig
                 status = DecodeStatus::Truncated;
                 break;
             }
-            crc = crc16(buffer, got, crc);
+            if (crcOut) crc = crc16(buffer, got, crc);
             remaining -= got;
             if (!output(buffer, got)) {
                 status = DecodeStatus::Stopped;
@@ -314,7 +315,7 @@ DecodeStatus decode(std::string_view method, const InputFn& input, uint64_t orig
     } else {
         // The tables are a few kilobytes: keep them off the stack of small threads.
         auto decoder = std::make_unique<BlockDecoder>(bits, input);
-        status = decoder->run(bits, originalSize, output, crc);
+        status = decoder->run(bits, originalSize, output, crcOut ? &crc : nullptr);
     }
     if (crcOut) *crcOut = crc;
     return status;

@@ -339,6 +339,10 @@ int decodeFile(BufferedInput& in, Dib& out, const PixelMemory& memory, Progress&
 
 } // namespace
 
+bool sniffGif(std::span<const uint8_t> head) {
+    return head.size() >= 3 && std::memcmp(head.data(), "GIF", 3) == 0;
+}
+
 int readGif(kopra::ByteSource& file, Dib& shape, const PixelMemory& memory, Progress& progress,
             uint64_t maxBytes) {
     try {
@@ -348,12 +352,6 @@ int readGif(kopra::ByteSource& file, Dib& shape, const PixelMemory& memory, Prog
     } catch (const std::bad_alloc&) {
         return ErrNoMemory;
     }
-}
-
-int readGif(kopra::ByteSource& file, Dib& out, Progress& progress, uint64_t maxBytes) {
-    return readWholeDib(out, [&](Dib& shape, const PixelMemory& memory) {
-        return readGif(file, shape, memory, progress, maxBytes);
-    });
 }
 
 } // namespace mrd

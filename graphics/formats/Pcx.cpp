@@ -224,6 +224,10 @@ int decodeFile(BufferedInput& in, Dib& out, const PixelMemory& memory, Progress&
 
 } // namespace
 
+bool sniffPcx(std::span<const uint8_t> head) {
+    return head.size() >= 4 && head[0] == 10 && head[1] <= 5 && head[2] <= 1 && head[3] != 0;
+}
+
 int readPcx(kopra::ByteSource& file, Dib& shape, const PixelMemory& memory, Progress& progress,
             uint64_t maxBytes) {
     try {
@@ -233,12 +237,6 @@ int readPcx(kopra::ByteSource& file, Dib& shape, const PixelMemory& memory, Prog
     } catch (const std::bad_alloc&) {
         return ErrNoMemory;
     }
-}
-
-int readPcx(kopra::ByteSource& file, Dib& out, Progress& progress, uint64_t maxBytes) {
-    return readWholeDib(out, [&](Dib& shape, const PixelMemory& memory) {
-        return readPcx(file, shape, memory, progress, maxBytes);
-    });
 }
 
 } // namespace mrd

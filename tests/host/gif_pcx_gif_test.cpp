@@ -510,17 +510,13 @@ TEST(GifPcxReaders, PixelsGoToTheCallersMemory) {
     pcx.data = {1, 2, 3, 0, 3, 2, 1, 0};
     pcx.encoding = 0;
     pcx.tail = pcxPalette({kBlack, kRed, kGreen, kBlue});
-    using Whole = int (*)(kopra::ByteSource&, Dib&, mrd::Progress&, uint64_t);
-    using Reader =
-        int (*)(kopra::ByteSource&, Dib&, const mrd::PixelMemory&, mrd::Progress&, uint64_t);
     struct Case {
-        Whole whole;
-        Reader reader;
+        mrd::ReadPicture reader;
         Bytes bytes;
-    } cases[] = {{mrd::readGif, mrd::readGif, gifFile}, {mrd::readPcx, mrd::readPcx, pcx.bytes()}};
-    for (const auto& [wholeReader, reader, bytes] : cases) {
+    } cases[] = {{mrd::readGif, gifFile}, {mrd::readPcx, pcx.bytes()}};
+    for (const auto& [reader, bytes] : cases) {
         Dib whole;
-        ASSERT_EQ(readWith(wholeReader, bytes, whole), 0);
+        ASSERT_EQ(readWith(reader, bytes, whole), 0);
         std::vector<uint8_t> memory(whole.pixels.size() + 1, 0xEE);
         mrd::NoProgress none;
         size_t asked = 0;

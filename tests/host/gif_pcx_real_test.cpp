@@ -179,8 +179,7 @@ TEST_P(RealFiles, DecodeAsAnotherDecoderDoes) {
     const Bytes file = readFile(out);
     mrd::Dib dib;
     const bool gif = std::string(c.suffix) == ".gif";
-    using Reader = int (*)(kopra::ByteSource&, mrd::Dib&, mrd::Progress&, uint64_t);
-    const Reader reader = gif ? Reader{mrd::readGif} : Reader{mrd::readPcx};
+    const mrd::ReadPicture reader = gif ? mrd::readGif : mrd::readPcx;
     const int code = readWith(reader, file, dib);
     ASSERT_EQ(code, c.code) << c.what;
     if (c.code == 0) {

@@ -238,12 +238,11 @@ inline Bytes pcxPalette(const std::vector<Rgb>& colours, uint8_t marker = 12) {
     return out;
 }
 
-inline int readWith(int (*reader)(kopra::ByteSource&, mrd::Dib&, mrd::Progress&, uint64_t),
-                    const Bytes& bytes, mrd::Dib& dib, mrd::Progress* progress = nullptr,
-                    uint64_t limit = mrd::kMaxDibBytes) {
+inline int readWith(mrd::ReadPicture reader, const Bytes& bytes, mrd::Dib& dib,
+                    mrd::Progress* progress = nullptr, uint64_t limit = mrd::kMaxDibBytes) {
     kopra::MemorySource source(bytes);
     mrd::NoProgress none;
-    return reader(source, dib, progress ? *progress : none, limit);
+    return mrd::readWholeDib(reader, source, dib, progress ? *progress : none, limit);
 }
 
 // Colour index of pixel (x, y), y from the top, in a 1-, 4- or 8-bit DIB.

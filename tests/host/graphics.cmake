@@ -4,4 +4,5 @@ kopra_test(graphics_host_tests
   graphics_bmp_test.cpp
   graphics_gray_test.cpp
   graphics_rules_test.cpp
+  graphics_sniff_test.cpp
   LIBS mrd_formats mrd_core)

@@ -23,7 +23,8 @@ using gfxtest::Rgb;
 
 int read(const std::vector<uint8_t>& bytes, Dib& dib, uint64_t limit = kMaxDibBytes) {
     kopra::MemorySource source(bytes);
-    return readBmp(source, dib, limit);
+    NoProgress none;
+    return readWholeDib(readBmp, source, dib, none, limit);
 }
 
 std::vector<uint8_t> greyTable(int n, int entryBytes = 4) {

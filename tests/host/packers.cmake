@@ -4,6 +4,7 @@ kopra_test(packers_host_tests
   packers_lzh_test.cpp
   packers_engine_test.cpp
   packers_listing_test.cpp
+  packers_arj_test.cpp
   LIBS kopra_lzh packers_engine kopra_core ZLIB::ZLIB)
 if(TARGET packers_host_tests) # not in the fuzz tree
   target_compile_definitions(packers_host_tests PRIVATE

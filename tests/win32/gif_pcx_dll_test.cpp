@@ -59,8 +59,7 @@ Bytes samplePcx() {
 }
 
 // What the portable reader makes of the same bytes: the DLL must hand out exactly this.
-Bytes portable(int (*reader)(kopra::ByteSource&, mrd::Dib&, mrd::Progress&, uint64_t),
-               const Bytes& file) {
+Bytes portable(mrd::ReadPicture reader, const Bytes& file) {
     mrd::Dib dib;
     EXPECT_EQ(gptest::readWith(reader, file, dib), 0);
     return dib.packed();

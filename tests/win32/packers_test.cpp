@@ -108,11 +108,12 @@ class PackersTest : public Kopra32Test {
 };
 
 TEST_F(PackersTest, ExtensionStringNamesTheTypesInTableOrder) {
-    for (const char* name : {"PKUNZIP.EXE", "PKZIP.EXE", "TAR.EXE", "LHA.EXE", "RAR.EXE",
-                             "MAFFEL32.DLL", "GORST32.DLL", "NEPPIK32.DLL"})
+    for (const char* name :
+         {"PKUNZIP.EXE", "PKZIP.EXE", "TAR.EXE", "LHA.EXE", "RAR.EXE", "ARJ.EXE", "MAFFEL32.DLL",
+          "GORST32.DLL", "NEPPIK32.DLL", "BOSKEN32.DLL", "TIRVO32.DLL"})
         installPacker(name);
-    EXPECT_STREQ(extensionString_(0), "*.ZIP;*.LZH;*.RAR;*.TAR");
-    EXPECT_STREQ(extensionString_(1), "*.ZIP;*.LZH;*.RAR;*.TAR");
+    EXPECT_STREQ(extensionString_(0), "*.ARJ;*.ZIP;*.LZH;*.RAR;*.TAR");
+    EXPECT_STREQ(extensionString_(1), "*.ARJ;*.ZIP;*.LZH;*.RAR;*.TAR");
 }
 
 // Each program alone on the search path: kopra32 runs it and reads its listing with the
@@ -213,10 +214,11 @@ TEST_F(PackersTest, ProgramsExtractExactly) {
 }
 
 TEST_F(PackersTest, ProgramsAppendAndDelete) {
-    for (const char* name : {"PKUNZIP.EXE", "PKZIP.EXE", "TAR.EXE", "LHA.EXE", "RAR.EXE"})
+    for (const char* name :
+         {"PKUNZIP.EXE", "PKZIP.EXE", "TAR.EXE", "LHA.EXE", "RAR.EXE", "ARJ.EXE"})
         installPacker(name);
     std::string src = fixture("tree");
-    for (const char* name : {"new.zip", "new.lzh", "new.tar"}) {
+    for (const char* name : {"new.zip", "new.lzh", "new.tar", "new.arj"}) {
         SCOPED_TRACE(name);
         std::string path = work_ + "\\" + name;
         // Without paths first (PKZIP's switch set is empty then), then with them.
@@ -356,6 +358,80 @@ TEST_F(PackersTest, SupportLibrariesDoEverythingWithCallbacks) {
         EXPECT_EQ(namesAndSizes(w->listing.c_str()).size(), 4u);
     }
     expectWorkFiles({"lib.lzh", "lib.zip"});
+}
+
+// ARJ archives made by the real arj with each of its methods: through ARJ.EXE and BOSKEN32
+// alone; then our own archive written by TIRVO32 and changed by ARJ.EXE (there is no library
+// for deleting from ARJ archives).
+TEST_F(PackersTest, ArjThroughProgramAndLibraries) {
+    if (GetFileAttributesA(fixture("m1.arj").c_str()) == INVALID_FILE_ATTRIBUTES)
+        GTEST_SKIP() << "no ARJ fixtures (arj was not installed)";
+    std::vector<std::pair<std::string, std::string>> want;
+    for (const auto& [n, d] : expected_)
+        want.emplace_back(n == "my file.txt" ? "my?file.txt" : n, std::to_string(d.size()));
+    std::sort(want.begin(), want.end());
+    int n = 0;
+    for (const char* tool : {"ARJ.EXE", "BOSKEN32.DLL"}) {
+        bool library = std::string(tool) == "BOSKEN32.DLL";
+        installPacker(tool);
+        if (library) DeleteFileA((tools_ + "\\ARJ.EXE").c_str()); // the library alone
+        for (const char* name : {"m0.arj", "m1.arj", "m2.arj", "m3.arj", "m4.arj"}) {
+            SCOPED_TRACE(std::string(tool) + " " + name);
+            std::string path = archive(name);
+            KAREQUEST r = request(path.c_str());
+            ASSERT_EQ(list_(&r), 0);
+            std::vector<std::pair<std::string, std::string>> rows = namesAndSizes(listing());
+            if (library) // the library keeps blanks
+                for (auto& row : rows)
+                    if (row.first == "my file.txt") row.first = "my?file.txt";
+            std::sort(rows.begin(), rows.end());
+            EXPECT_EQ(rows, want) << listing();
+            std::string all = directory("arj" + std::to_string(++n));
+            r = request(path.c_str(), nullptr, all.c_str());
+            ASSERT_EQ(extract_(&r), 0);
+            EXPECT_TRUE(treeOf(all) == expected_);
+            std::string one = directory("arj" + std::to_string(++n));
+            r = request(path.c_str(), "\"my file.txt\" sub\\b.txt", one.c_str(), KAF_NOPATHS);
+            ASSERT_EQ(extract_(&r), 0);
+            EXPECT_EQ(treeOf(one), (Tree{{"b.txt", expected_.at("sub/b.txt")},
+                                         {"my file.txt", expected_.at("my file.txt")}}));
+        }
+    }
+
+    installPacker("TIRVO32.DLL");
+    installPacker("ARJ.EXE");
+    std::string src = fixture("tree");
+    std::string path = work_ + "\\lib.arj";
+    auto w = watched(path, "a.txt \"my file.txt\";noise.bin empty.txt", src.c_str(), KAF_NOPATHS);
+    ASSERT_EQ(append_(&w->request), 0);
+    EXPECT_EQ(w->files,
+              (std::vector<std::string>{"a.txt", "my file.txt", "noise.bin", "empty.txt"}));
+    ASSERT_FALSE(w->percents.empty());
+    EXPECT_EQ(w->percents.back(), 100);
+    w = watched(path, "sub\\*.*", src.c_str());
+    ASSERT_EQ(append_(&w->request), 0);
+    std::string all = directory("arj-ours");
+    w = watched(path, nullptr, all.c_str());
+    ASSERT_EQ(extract_(&w->request), 0);
+    EXPECT_TRUE(treeOf(all) == expected_);
+    EXPECT_EQ(w->files.size(), 5u);
+
+    // Stopped: status 2028 and the archive as it was.
+    std::string before = readFile(path);
+    w = watched(path, "a.txt", src.c_str(), KAF_NOPATHS);
+    w->stopAtFile = 1;
+    EXPECT_EQ(append_(&w->request), KAERR_STOPPED);
+    EXPECT_TRUE(readFile(path) == before);
+
+    KAREQUEST r = request(path.c_str(), "\"my file.txt\" noise.bin", nullptr, KAF_NOPATHS);
+    ASSERT_EQ(delete_(&r), 0);
+    r = request(path.c_str());
+    ASSERT_EQ(list_(&r), 0);
+    EXPECT_EQ(namesAndSizes(listing()),
+              (std::vector<std::pair<std::string, std::string>>{
+                  {"a.txt", "22"},
+                  {"empty.txt", "0"},
+                  {"sub/b.txt", std::to_string(expected_.at("sub/b.txt").size())}}));
 }
 
 TEST_F(PackersTest, SupportLibrariesAnswerStatuses) {

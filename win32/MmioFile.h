@@ -1,17 +1,21 @@
 #pragma once
-// Files as the library opens them: through the multimedia file functions. MmioFile owns the
-// handle; MmioSource shows it to the portable readers as a ByteSource.
+// Files through the multimedia file functions. MmioFile owns the handle; MmioSource shows it
+// to portable readers as a ByteSource.
 #include <windows.h>
 
 #include <mmsystem.h>
 
 #include "ByteSource.h"
 
-namespace mrd::win {
+namespace win32 {
+
+// mmioOpen takes names of at most this many characters.
+inline constexpr int kMmioNameChars = 127;
 
 class MmioFile {
-public:
-    // mode: MMIO_READ | MMIO_DENYWRITE and the like. The name may be at most 127 characters.
+  public:
+    // mode: MMIO_READ | MMIO_DENYWRITE and the like. A longer name than kMmioNameChars opens
+    // nothing.
     MmioFile(const char* name, DWORD mode);
     ~MmioFile();
     MmioFile(const MmioFile&) = delete;
@@ -22,18 +26,18 @@ public:
     // Closes now; false when closing fails.
     bool close();
 
-private:
+  private:
     HMMIO h_ = nullptr;
 };
 
 class MmioSource final : public kopra::ByteSource {
-public:
+  public:
     explicit MmioSource(HMMIO h);
     size_t read(void* dst, size_t n) override;
     bool seek(uint64_t pos) override;
     uint64_t size() const override { return size_; }
 
-private:
+  private:
     HMMIO h_;
     uint64_t size_ = 0;
 };
@@ -41,4 +45,4 @@ private:
 // Writes all n bytes; false on a short write.
 bool writeAll(HMMIO h, const void* data, size_t n);
 
-} // namespace mrd::win
+} // namespace win32

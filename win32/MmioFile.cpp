@@ -1,22 +1,22 @@
-#include "MmioSource.h"
+#include "MmioFile.h"
 
 #include <climits>
 
-#include "DispatchRules.h"
-
-namespace mrd::win {
+namespace win32 {
 
 MmioFile::MmioFile(const char* name, DWORD mode) {
     if (!name) return;
     // mmioOpen changes the name it is given when it parses it; pass a copy of the length it
     // accepts.
     char copy[128];
-    if (lstrlenA(name) > static_cast<int>(kMaxNameChars)) return;
+    if (lstrlenA(name) > kMmioNameChars) return;
     lstrcpynA(copy, name, sizeof copy);
     h_ = mmioOpenA(copy, nullptr, mode);
 }
 
-MmioFile::~MmioFile() { close(); }
+MmioFile::~MmioFile() {
+    close();
+}
 
 bool MmioFile::close() {
     if (!h_) return true;
@@ -61,4 +61,4 @@ bool writeAll(HMMIO h, const void* data, size_t n) {
     return true;
 }
 
-} // namespace mrd::win
+} // namespace win32

@@ -1,19 +1,16 @@
 #pragma once
-// Packed DIBs in movable global memory.
+// Global memory blocks locked for the length of a scope.
 #include <windows.h>
 
+#include <cstdint>
 #include <span>
 
-#include "Dib.h"
+namespace win32 {
 
-namespace mrd::win {
-
-// A new movable block holding dib.packed(); nullptr when memory is short. The caller owns it.
-HGLOBAL globalFromDib(const mrd::Dib& dib);
-
-// Locks a global block for the length of a scope; bytes() is empty when it cannot be locked.
+// Locks a global block; bytes() is empty when it cannot be locked (or h is null). The block
+// stays the caller's: the guard only unlocks it.
 class GlobalLockGuard {
-public:
+  public:
     explicit GlobalLockGuard(HGLOBAL h);
     ~GlobalLockGuard();
     GlobalLockGuard(const GlobalLockGuard&) = delete;
@@ -22,9 +19,9 @@ public:
     // Unlocks before the scope ends (before freeing the block, for example).
     void unlock();
 
-private:
+  private:
     HGLOBAL h_;
     std::span<uint8_t> bytes_;
 };
 
-} // namespace mrd::win
+} // namespace win32
