@@ -184,8 +184,9 @@ void fillSubFormatBox(SaveDialogRecord& record) {
 
 } // namespace mrd::win
 
-extern "C" UINT_PTR CALLBACK OpenFileNameDialogHook(HWND dialog, UINT message, WPARAM wParam,
-                                                   LPARAM lParam) {
+namespace {
+
+UINT_PTR hookMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_INITDIALOG: {
         SetWindowLongPtrA(dialog, GWLP_USERDATA, lParam);
@@ -211,5 +212,16 @@ extern "C" UINT_PTR CALLBACK OpenFileNameDialogHook(HWND dialog, UINT message, W
     }
     default:
         return 0;
+    }
+}
+
+} // namespace
+
+extern "C" UINT_PTR CALLBACK OpenFileNameDialogHook(HWND dialog, UINT message, WPARAM wParam,
+                                                   LPARAM lParam) {
+    try {
+        return hookMessage(dialog, message, wParam, lParam);
+    } catch (...) {
+        return 0; // no exception crosses the dialog's own code: it goes on as without the hook
     }
 }

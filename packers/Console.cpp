@@ -110,6 +110,30 @@ int printListing(Format format, Layout layout, const std::string& archive, Repor
     return status;
 }
 
+int runCommand(char command, Format format, Layout layout, Request& request, bool noPaths,
+               Verbs verbs, Report& report) {
+    switch (command) {
+    case 'l':
+    case 'v':
+        return printListing(format, layout, request.archive, report);
+    case 'e':
+    case 'x': {
+        request.noPaths = command == 'e';
+        ConsoleProgress progress(verbs.extracting);
+        return extractArchive(format, request, progress, report);
+    }
+    case 'd': {
+        ConsoleProgress progress("Deleting");
+        return deleteFromArchive(format, request, progress, report);
+    }
+    default: {
+        request.noPaths = noPaths;
+        ConsoleProgress progress(verbs.adding);
+        return appendToArchive(format, request, progress, report);
+    }
+    }
+}
+
 bool ConsoleProgress::onFile(const std::string& name) {
     printOut(std::string("  ") + verb_ + ": " + name + "\r\n");
     return true;

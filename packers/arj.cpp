@@ -46,30 +46,7 @@ int main(int argc, char** argv) {
     if (!command || i >= args.size() || (command == 'd' && i + 1 >= args.size())) return usage();
     Request request = requestFrom(args, i, "ARJ");
     Report report;
-    int status;
-    switch (command) {
-    case 'l':
-    case 'v':
-        status = printListing(Format::Arj, Layout::Arj, request.archive, report);
-        break;
-    case 'e':
-    case 'x': {
-        request.noPaths = command == 'e';
-        ConsoleProgress progress("Extracting");
-        status = extractArchive(Format::Arj, request, progress, report);
-        break;
-    }
-    case 'd': {
-        ConsoleProgress progress("Deleting");
-        status = deleteFromArchive(Format::Arj, request, progress, report);
-        break;
-    }
-    default: {
-        request.noPaths = noPaths;
-        ConsoleProgress progress("Adding");
-        status = appendToArchive(Format::Arj, request, progress, report);
-        break;
-    }
-    }
+    int status = runCommand(command, Format::Arj, Layout::Arj, request, noPaths,
+                            {"Extracting", "Adding"}, report);
     return conclude(kProgram, report, status);
 }

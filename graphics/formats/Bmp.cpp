@@ -39,8 +39,11 @@ struct Channel {
         if (!bits) return 0;
         uint32_t v = (pixel & mask) >> shift;
         if (bits >= 8) return static_cast<uint8_t>(v >> (bits - 8));
-        uint32_t max = (1u << bits) - 1;
-        return static_cast<uint8_t>((v * 255 + max / 2) / max);
+        // The top bits copied down into the low ones (v << 3 | v >> 2 for 5 bits), as Windows
+        // and the common decoders widen: their pixels and ours match.
+        uint32_t out = v << (8 - bits);
+        for (int have = bits; have < 8; have += bits) out |= out >> have;
+        return static_cast<uint8_t>(out);
     }
 };
 
@@ -120,7 +123,7 @@ private:
     // The information header in its 40-byte form; headerSize_ and core_ as stored.
     bool readInfoHeader(DibHeader& h, uint8_t (&raw)[124]);
     bool readBitFields(const uint8_t (&raw)[124]);
-    bool readColourTable(Dib& dib, uint32_t colours, bool keep);
+    bool readColourTable(Dib& dib, uint32_t stored, uint32_t kept);
 
     kopra::ByteSource& file_;
     uint64_t maxBytes_;
@@ -208,33 +211,33 @@ bool BmpReader::readBitFields(const uint8_t (&raw)[124]) {
     return true;
 }
 
-// Reads `colours` entries (3 bytes each after a core header, else 4); keeps them in the DIB
-// when `keep`.
-bool BmpReader::readColourTable(Dib& dib, uint32_t colours, bool keep) {
-    if (!colours) return true;
+// The table holds `stored` entries (3 bytes each after a core header, else 4): the first
+// `kept` go into the DIB, the others are passed over.
+bool BmpReader::readColourTable(Dib& dib, uint32_t stored, uint32_t kept) {
     const uint32_t entryBytes = core_ ? 3 : 4;
-    std::vector<uint8_t> table(size_t{colours} * entryBytes);
+    std::vector<uint8_t> table(size_t{kept} * entryBytes);
     if (readFull(file_, table.data(), table.size()) != table.size()) return false;
-    pos_ += table.size();
-    if (!keep) return true;
-    for (uint32_t i = 0; i < colours; ++i) {
+    for (uint32_t i = 0; i < kept; ++i) {
         const uint8_t* e = &table[size_t{i} * entryBytes];
         dib.colours[i] = {e[0], e[1], e[2], core_ ? uint8_t{0} : e[3]};
     }
-    return true;
+    pos_ += uint64_t{stored} * entryBytes;
+    if (stored == kept) return true;
+    return pos_ <= file_.size() && file_.seek(pos_);
 }
 
 int BmpReader::readHeader() {
     uint8_t raw[124] = {};
     DibHeader h;
     if (!readFileHeader() || !readInfoHeader(h, raw)) return ErrNotBmp;
-    const uint32_t colours = core_ ? coreColourCount(h.bitCount) : colourCount(h);
+    uint32_t stored = core_ ? coreColourCount(h.bitCount) : colourCount(h);
 
     bits_ = h.bitCount;
     switch (bits_) {
-    case 1: case 4: case 8: case 16: case 24: case 32: break;
+    case 1: case 2: case 4: case 8: case 16: case 24: case 32: break;
     default: return ErrNotBmp;
     }
+    if (bits_ == 2 && stored == 0) stored = 4;
     if (h.width <= 0 || h.height == 0 || h.height == INT32_MIN) return ErrNotBmp;
     topDown_ = h.height < 0;
     const int32_t rows = topDown_ ? -h.height : h.height;
@@ -247,17 +250,24 @@ int BmpReader::readHeader() {
     case kBiBitfields: if (bits_ != 16 && bits_ != 32) return ErrNotBmp; break;
     default: return ErrNotBmp;
     }
-    if (colours > kMaxColours) return ErrNotBmp;
     if (!readBitFields(raw)) return ErrNotBmp;
 
-    // 16 and 32 bits become 24; their colour tables only ever served as hints and are dropped.
+    // 16 and 32 bits become 24; their colour tables only ever served as hints and are dropped,
+    // as is a 24-bit file's table of more entries than a DIB holds. Pictures of 8 bits or
+    // fewer keep the entries their pixels can name: common writers store more.
     const bool widen = bits_ == 16 || bits_ == 32;
-    auto dib = Dib::shape(h.width, rows, widen ? 24 : bits_, widen ? 0 : colours, maxBytes_);
+    uint32_t kept = widen ? 0 : stored;
+    if (bits_ <= 8) kept = std::min(stored, 1u << bits_);
+    if (kept > kMaxColours) kept = 0;
+    // A 2-bit picture becomes a 4-bit one: the DIB has no 2-bit form that Windows draws.
+    const uint16_t depth = widen ? 24 : bits_ == 2 ? 4 : bits_;
+    auto dib = Dib::shape(h.width, rows, depth, kept, maxBytes_);
     if (!dib) return ErrNotBmp;
     dib->header.xPelsPerMeter = h.xPelsPerMeter;
     dib->header.yPelsPerMeter = h.yPelsPerMeter;
-    dib->header.clrImportant = widen ? 0 : h.clrImportant;
-    if (!readColourTable(*dib, colours, !widen)) return ErrNotBmp;
+    dib->header.clrImportant =
+        widen ? 0 : kept < stored ? std::min(h.clrImportant, kept) : h.clrImportant;
+    if (!readColourTable(*dib, stored, kept)) return ErrNotBmp;
     shape_ = std::move(*dib);
     return 0;
 }
@@ -305,6 +315,20 @@ void BmpReader::readPixels(uint8_t* pixels) {
             if (got < srcRow) break;
         }
         for (++r; r < rows; ++r) std::memset(row(r), 0, rowBytes);
+    } else if (bits_ == 2) {
+        // Each 2-bit sample becomes a nibble of the 4-bit DIB (whose memory starts zeroed).
+        const uint32_t srcRow = *dibRowBytes(width, 2);
+        std::vector<uint8_t> line(srcRow);
+        for (int32_t r = 0; r < rows; ++r) {
+            const size_t got = readFull(file_, line.data(), srcRow);
+            std::fill(line.begin() + static_cast<ptrdiff_t>(got), line.end(), 0);
+            uint8_t* dst = row(r);
+            for (int32_t x = 0; x < width; ++x) {
+                const unsigned v = (line[size_t(x) / 4] >> (6 - 2 * (x % 4))) & 3;
+                dst[x / 2] = static_cast<uint8_t>(dst[x / 2] | v << (x % 2 ? 0 : 4));
+            }
+            if (got < srcRow) break;
+        }
     } else if (topDown_) {
         int32_t r = 0;
         for (; r < rows; ++r) {

@@ -20,10 +20,12 @@ bool sniffBmp(std::span<const uint8_t> head);
 // bottom-up DIB of 1, 4, 8 or 24 bits. Returns 0, ErrNotBmp or ErrNoMemory (no pixel memory).
 //
 // Accepted: the 12-byte core header (its 3-byte colour entries are widened), the 40-byte
-// header and the later 108- and 124-byte ones; 1, 4, 8, 16, 24 and 32 bits per pixel; no
+// header and the later 108- and 124-byte ones; 1, 2, 4, 8, 16, 24 and 32 bits per pixel; no
 // compression, RLE8, RLE4 and bit fields; bottom-up and top-down rows. RLE pictures are
-// decoded, top-down ones turned bottom-up, and 16- and 32-bit pixels widened to 24 bits, so
-// the result is always a DIB every part of the library can use. Pixel data that ends early
+// decoded, top-down ones turned bottom-up, 2-bit pixels widened to 4 bits and 16- and 32-bit
+// ones to 24 bits (each channel's top bits copied down), so the result is always a DIB every
+// part of the library can use. A colour table larger than the pixels can name is cut to
+// 2^bits entries (1 to 8 bits) or dropped (24 bits). Pixel data that ends early
 // leaves the remaining pixels 0. A picture whose DIB would exceed maxBytes is refused
 // (ErrNotBmp). Does not poll `progress`. The shape of every reader: PictureReader.h.
 int readBmp(kopra::ByteSource& file, Dib& shape, const PixelMemory& memory, Progress& progress,

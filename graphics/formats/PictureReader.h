@@ -10,8 +10,10 @@
 //     readXxx has the type ReadPicture; sniffXxx the type SniffPicture.
 //  2. The export ipXxx2Dib goes into PictureReaders.cpp as one call of readPictureExport
 //     (PictureReaders.h): it opens the file through mmio, holds the conversion state and
-//     hands the caller a packed DIB in movable global memory.
-//  3. Host tests and the fuzz target read through readWholeDib(readXxx, ...) below.
+//     hands the caller a packed DIB in movable global memory. ipImport finds it through the
+//     type's slot in Dispatch.cpp (g_readers), and mrd32.def gives its ordinal.
+//  3. Host tests and the fuzz target (tests/fuzz/graphics.cmake) read through
+//     readWholeDib(readXxx, ...) below.
 //
 // The contract of readXxx: read from the start of `file`; decode the header first and size
 // the picture with Dib::shape (which checks every product against maxBytes) before asking for

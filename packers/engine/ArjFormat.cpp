@@ -250,37 +250,20 @@ int append(const Request& request, Progress& progress, Report& report) {
         if (int s = openArj(request.archive, existing, arj, report)) return s;
     std::vector<SourceFile> sources;
     if (int s = collectSources(request, sources, report)) return s;
-
-    uint64_t total = arj.firstRecord;
-    for (const SourceFile& f : sources)
-        total += f.info.size;
-    for (const ArjRecord& r : arj.records)
-        total += r.end() - r.start;
-    Meter meter(progress, total);
-    NewArchive out;
-    if (int s = out.create(request.archive, report)) return s;
-    if (existing.isOpen()) {
-        // A self-extractor's program and the main header stay as they are.
-        RandomAccess& source = existing.access();
-        if (int s = copyBytes(source, 0, arj.firstRecord, out.out(), meter)) return s;
-        for (const ArjRecord& r : arj.records) {
-            if (storedAs(sources, memberName(r.header))) continue; // replaced
-            if (int s = copyBytes(source, r.start, r.end() - r.start, out.out(), meter)) return s;
-        }
-    } else {
-        std::vector<uint8_t> main = mainHeaderFor(request.archive);
-        if (main.empty() || !out.out().write(main.data(), main.size())) {
-            report.note("cannot write the main header of " + request.archive);
-            return kReadWriteError;
-        }
+    // An existing archive keeps its self-extractor's program and its main header.
+    std::vector<uint8_t> main =
+        existing.isOpen() ? std::vector<uint8_t>{} : mainHeaderFor(request.archive);
+    if (!existing.isOpen() && main.empty()) {
+        report.note("archive name too long for an ARJ header: " + request.archive);
+        return kReadWriteError;
     }
-    for (const SourceFile& f : sources) {
-        if (!meter.file(f.stored)) return kStopped;
-        if (int s = writeMember(f, out.out(), meter, report)) return s;
-    }
-    std::vector<uint8_t> end = arjEndMark();
-    if (!out.out().write(end.data(), end.size())) return kReadWriteError;
-    return replaceArchive(existing, out, meter);
+    auto write = [&](const SourceFile& f, Output& out, Meter& meter) {
+        return writeMember(f, out, meter, report);
+    };
+    return appendRecords(
+        request, progress, report, existing, arj.firstRecord, arj.records,
+        [](const ArjRecord& r) { return memberName(r.header); }, sources,
+        mainHeaderFor(request.archive), write, arjEndMark());
 }
 
 int remove(const Request& request, Progress& progress, Report& report) {

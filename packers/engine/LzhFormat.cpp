@@ -200,30 +200,12 @@ int append(const Request& request, Progress& progress, Report& report) {
         if (int s = openIndexed(request.archive, existing, lzh, readLzhArchive, report)) return s;
     std::vector<SourceFile> sources;
     if (int s = collectSources(request, sources, report)) return s;
-
-    uint64_t total = 0;
-    for (const SourceFile& f : sources)
-        total += f.info.size;
-    for (const LzhRecord& r : lzh.records)
-        total += r.end() - r.start;
-    Meter meter(progress, total);
-    NewArchive out;
-    if (int s = out.create(request.archive, report)) return s;
-    if (existing.isOpen()) {
-        RandomAccess& source = existing.access();
-        if (int s = copyBytes(source, 0, lzh.firstHeader, out.out(), meter)) return s;
-        for (const LzhRecord& r : lzh.records) {
-            if (storedAs(sources, r.header.name)) continue; // replaced
-            if (int s = copyBytes(source, r.start, r.end() - r.start, out.out(), meter)) return s;
-        }
-    }
-    for (const SourceFile& f : sources) {
-        if (!meter.file(f.stored)) return kStopped;
-        if (int s = writeMember(f, out.out(), meter, report)) return s;
-    }
-    uint8_t end = 0;
-    if (!out.out().write(&end, 1)) return kReadWriteError;
-    return replaceArchive(existing, out, meter);
+    auto nameOf = [](const LzhRecord& r) { return r.header.name; };
+    auto write = [&](const SourceFile& f, Output& out, Meter& meter) {
+        return writeMember(f, out, meter, report);
+    };
+    return appendRecords(request, progress, report, existing, lzh.firstHeader, lzh.records, nameOf,
+                         sources, {}, write, {0});
 }
 
 int remove(const Request& request, Progress& progress, Report& report) {

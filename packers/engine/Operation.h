@@ -230,4 +230,40 @@ bool sameMemberName(const std::string& a, const std::string& b);
 // Whether one of the files is stored under this member name (sameMemberName).
 bool storedAs(const std::vector<SourceFile>& files, const std::string& name);
 
+// Append for the same kind of archives: the existing prefix (or, for a new archive,
+// `freshPrefix`) and the records that no new file replaces, copied unchanged; then each new
+// file by writeMember(file, output, meter); then the end mark. The new archive is written beside
+// the old one and put in its place at the end.
+template <typename Record, typename NameOf, typename WriteMember>
+int appendRecords(const Request& request, Progress& progress, Report& report,
+                  ExistingArchive& existing, uint64_t prefix, const std::vector<Record>& records,
+                  NameOf nameOf, const std::vector<SourceFile>& sources,
+                  const std::vector<uint8_t>& freshPrefix, WriteMember writeMember,
+                  const std::vector<uint8_t>& endMark) {
+    uint64_t total = prefix;
+    for (const SourceFile& f : sources)
+        total += f.info.size;
+    for (const Record& r : records)
+        total += r.end() - r.start;
+    Meter meter(progress, total);
+    NewArchive out;
+    if (int s = out.create(request.archive, report)) return s;
+    if (existing.isOpen()) {
+        RandomAccess& source = existing.access();
+        if (int s = copyBytes(source, 0, prefix, out.out(), meter)) return s;
+        for (const Record& r : records) {
+            if (storedAs(sources, nameOf(r))) continue; // replaced
+            if (int s = copyBytes(source, r.start, r.end() - r.start, out.out(), meter)) return s;
+        }
+    } else if (!out.out().write(freshPrefix.data(), freshPrefix.size())) {
+        return kReadWriteError;
+    }
+    for (const SourceFile& f : sources) {
+        if (!meter.file(f.stored)) return kStopped;
+        if (int s = writeMember(f, out.out(), meter)) return s;
+    }
+    if (!out.out().write(endMark.data(), endMark.size())) return kReadWriteError;
+    return replaceArchive(existing, out, meter);
+}
+
 } // namespace packers

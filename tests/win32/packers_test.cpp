@@ -14,6 +14,8 @@
 #include "Kopra32Fixture.h"
 #include "packers_rar_fixture.h"
 
+#include <zlib.h>
+
 namespace kopra_test {
 namespace {
 
@@ -432,6 +434,22 @@ TEST_F(PackersTest, ArjThroughProgramAndLibraries) {
                   {"a.txt", "22"},
                   {"empty.txt", "0"},
                   {"sub/b.txt", std::to_string(expected_.at("sub/b.txt").size())}}));
+
+    // An archive whose main header says it goes on in another volume is refused, not half read:
+    // the library answers "type not supported", the program a non-zero exit code.
+    std::string volume = archive("m1.arj");
+    std::string bytes = readFile(volume);
+    size_t basic = uint8_t(bytes[2]) | uint8_t(bytes[3]) << 8;
+    bytes[8] = char(bytes[8] | 0x04); // the archive's flags
+    uLong crc = crc32(0, reinterpret_cast<const Bytef*>(bytes.data() + 4), uInt(basic));
+    for (int i = 0; i < 4; ++i)
+        bytes[4 + basic + size_t(i)] = char(crc >> (8 * i));
+    writeFile(volume, bytes);
+    r = request(volume.c_str());
+    EXPECT_EQ(list_(&r), KAERR_TYPE_NOT_SUPPORTED);
+    ASSERT_TRUE(DeleteFileA((tools_ + "\\BOSKEN32.DLL").c_str()));
+    EXPECT_EQ(list_(&r), KAERR_DOS_BOX);
+    EXPECT_EQ(listing(), "");
 }
 
 TEST_F(PackersTest, SupportLibrariesAnswerStatuses) {

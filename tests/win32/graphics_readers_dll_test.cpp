@@ -1,5 +1,4 @@
-// ipGif2Dib and ipPcx2Dib in the real mrd32.dll, called by ordinal, directly and through
-// ipImport.
+// The picture readers in the real mrd32.dll, called by ordinal, directly and through ipImport.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -7,45 +6,41 @@
 #include <string>
 #include <vector>
 
-#include "DllUnderTest.h"
 #include "Errors.h"
 #include "Gif.h"
 #include "Pcx.h"
-#include "gif_pcx_util.h"
-#include "graphics_test_support.h"
+#include "graphics_file_builders.h"
+#include "Mrd32Fixture.h"
 #include "mrd32.h"
 
 namespace {
 
 using namespace gfxwin;
-using gptest::Bytes;
-using gptest::Rgb;
-
-using Reader = HGLOBAL(WINAPI*)(LPCSTR, DWORD, IPPROGRESSPROC);
-using Import = int(WINAPI*)(HGLOBAL*, HMETAFILE*, LPSTR, DWORD, IPPROGRESSPROC, int, HWND, SIZE*);
+using pictest::Bytes;
+using pictest::Rgb;
 
 // A 2-image GIF: an interlaced one over the whole screen, a second with its own colours.
 Bytes sampleGif() {
     const std::vector<Rgb> global = {{0, 0, 0}, {255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
-    Bytes file = gptest::gifHeader(30, 20, global);
-    gptest::GifImage a;
+    Bytes file = pictest::gifHeader(30, 20, global);
+    pictest::GifImage a;
     a.width = 30, a.height = 20, a.interlaced = true;
     for (int i = 0; i < 600; ++i)
         a.pixels.push_back(uint8_t((i / 7) % 4));
-    gptest::GifImage b;
+    pictest::GifImage b;
     b.left = 5, b.top = 6, b.width = 4, b.height = 3;
     b.local = {{9, 9, 9}, {255, 0, 0}};
     b.pixels = {0, 1, 0, 1, 1, 0, 1, 0, 0, 0, 1, 1};
     b.minCodeSize = 2;
-    gptest::append(file, gptest::gifImage(a));
-    gptest::append(file, gptest::gifImage(b));
+    pictest::append(file, pictest::gifImage(a));
+    pictest::append(file, pictest::gifImage(b));
     file.push_back(0x3B);
     return file;
 }
 
 // A 16-colour planar PCX of 21 x 5.
 Bytes samplePcx() {
-    gptest::PcxFile f;
+    pictest::PcxFile f;
     f.planes = 4, f.bitsPerPlane = 1;
     f.xMax = 20, f.yMax = 4, f.bytesPerLine = 4;
     for (unsigned i = 0; i < 16; ++i) {
@@ -53,7 +48,7 @@ Bytes samplePcx() {
     }
     for (int y = 0; y < 5; ++y)
         for (int plane = 0; plane < 4; ++plane)
-            gptest::append(f.data, gptest::pcxRuns({uint8_t(0x35 * (y + 1) ^ (plane * 0x11)),
+            pictest::append(f.data, pictest::pcxRuns({uint8_t(0x35 * (y + 1) ^ (plane * 0x11)),
                                                     uint8_t(0xF0 >> plane), 0xAA, 0}));
     return f.bytes();
 }
@@ -61,7 +56,7 @@ Bytes samplePcx() {
 // What the portable reader makes of the same bytes: the DLL must hand out exactly this.
 Bytes portable(mrd::ReadPicture reader, const Bytes& file) {
     mrd::Dib dib;
-    EXPECT_EQ(gptest::readWith(reader, file, dib), 0);
+    EXPECT_EQ(pictest::readWith(reader, file, dib), 0);
     return dib.packed();
 }
 
@@ -72,48 +67,16 @@ int CALLBACK countingCallback() {
     return g_stopAfter && g_polls >= g_stopAfter ? 0 : 1;
 }
 
-class GifPcxDll : public ::testing::Test {
-  protected:
-    static void SetUpTestSuite() { dll_ = new DllUnderTest("mrd32.dll"); }
-    static void TearDownTestSuite() {
-        delete dll_;
-        dll_ = nullptr;
-    }
+// The readers' tests count the polls of the callback.
+class Mrd32Readers : public Mrd32 {
+protected:
     void SetUp() override {
-        ASSERT_NE(dll_->module(), nullptr) << "LoadLibrary error " << GetLastError();
-        gif2Dib = dll_->byOrdinal<Reader>(4);
-        pcx2Dib = dll_->byOrdinal<Reader>(6);
-        import = dll_->byOrdinal<Import>(2);
-        ASSERT_NE(gif2Dib, nullptr);
-        ASSERT_NE(pcx2Dib, nullptr);
+        Mrd32::SetUp();
         g_polls = g_stopAfter = 0;
     }
-    std::string file(const char* name, const Bytes& bytes) {
-        std::string path = temp.file(name);
-        writeFile(path, bytes);
-        return path;
-    }
-    // The block's bytes, checked to be a DIB handed out and then freed.
-    static Bytes take(HGLOBAL h) {
-        EXPECT_FALSE(IP_ISERROR(h));
-        if (!h || IP_ISERROR(h)) return {};
-        Bytes bytes = fromGlobal(h);
-        EXPECT_EQ(GlobalFlags(h) & GMEM_LOCKCOUNT, 0u); // left unlocked
-        GlobalFree(h);
-        return bytes;
-    }
-
-    static DllUnderTest* dll_;
-    Reader gif2Dib = nullptr, pcx2Dib = nullptr;
-    Import import = nullptr;
-    TempDir temp;
 };
-DllUnderTest* GifPcxDll::dll_ = nullptr;
 
-TEST_F(GifPcxDll, ReadersByOrdinalHandOutThePackedDib) {
-    EXPECT_EQ(dll_->byName("ipGif2Dib"), reinterpret_cast<void*>(gif2Dib));
-    EXPECT_EQ(dll_->byName("ipPcx2Dib"), reinterpret_cast<void*>(pcx2Dib));
-
+TEST_F(Mrd32Readers, ReadersByOrdinalHandOutThePackedDib) {
     const Bytes gif = sampleGif(), pcx = samplePcx();
     Bytes fromGif = take(gif2Dib(file("a.gif", gif).c_str(), 0, nullptr));
     Bytes expectGif = portable(mrd::readGif, gif);
@@ -134,7 +97,7 @@ TEST_F(GifPcxDll, ReadersByOrdinalHandOutThePackedDib) {
     EXPECT_EQ(take(gif2Dib(file("gif.dat", gif).c_str(), 0, nullptr)).size(), 1064u + 32 * 20);
 }
 
-TEST_F(GifPcxDll, FailuresGiveTheirCodesOrTheirBox) {
+TEST_F(Mrd32Readers, FailuresGiveTheirCodesOrTheirBox) {
     Bytes gif = sampleGif();
     Bytes pcx = samplePcx();
     Bytes pcx24 = pcx;
@@ -168,7 +131,7 @@ TEST_F(GifPcxDll, FailuresGiveTheirCodesOrTheirBox) {
     }
 }
 
-TEST_F(GifPcxDll, CallbackIsPolledAndCanCancel) {
+TEST_F(Mrd32Readers, CallbackIsPolledAndCanCancel) {
     const std::string gif = file("a.gif", sampleGif()), pcx = file("b.pcx", samplePcx());
     for (Reader* reader : {&gif2Dib, &pcx2Dib}) {
         const std::string& path = reader == &gif2Dib ? gif : pcx;
@@ -194,7 +157,7 @@ int CALLBACK nestingCallback() {
     return 1;
 }
 
-TEST_F(GifPcxDll, ASecondConversionWhileOneRunsIsRefused) {
+TEST_F(Mrd32Readers, ASecondConversionWhileOneRunsIsRefused) {
     g_nested = file("a.gif", sampleGif());
     for (Reader reader : {gif2Dib, pcx2Dib}) {
         g_nestedResult = 0;
@@ -207,7 +170,7 @@ TEST_F(GifPcxDll, ASecondConversionWhileOneRunsIsRefused) {
     take(pcx2Dib(file("b.pcx", samplePcx()).c_str(), 0, nullptr));
 }
 
-TEST_F(GifPcxDll, ImportPicksTheReaderByName) {
+TEST_F(Mrd32Readers, ImportPicksTheReaderByName) {
     const Bytes gif = sampleGif(), pcx = samplePcx();
     const std::string tmp = file("lzh1.tmp", gif);
     struct Case {

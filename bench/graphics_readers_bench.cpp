@@ -27,7 +27,7 @@ const Bytes& made(const std::string& key, const std::string& command) {
     static std::map<std::string, Bytes> files;
     auto it = files.find(key);
     if (it != files.end()) return it->second;
-    const std::string path = "/tmp/gif_pcx_bench_" + std::to_string(getpid()) + "_" + key;
+    const std::string path = "/tmp/graphics_readers_bench_" + std::to_string(getpid()) + "_" + key;
     std::string cmd = command;
     for (size_t at; (at = cmd.find("{out}")) != std::string::npos;)
         cmd.replace(at, 5, path);

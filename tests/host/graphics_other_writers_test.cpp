@@ -17,11 +17,11 @@
 #include <string>
 
 #include "Errors.h"
-#include "gif_pcx_util.h"
+#include "graphics_file_builders.h"
 
 namespace {
 
-using namespace gptest;
+using namespace pictest;
 namespace fs = std::filesystem;
 
 struct Picture {
@@ -116,7 +116,7 @@ std::string replaceAll(std::string s, const std::string& from, const std::string
     return s;
 }
 
-const std::string kPython = GP_PYTHON;
+const std::string kPython = GRAPHICS_PYTHON;
 // PIL as a decoder: the last frame, composed over the ones before it as GIF viewers do.
 const std::string kPilDecode =
     kPython + " -c \"import sys; from PIL import Image; im = Image.open(sys.argv[1]); "
@@ -159,7 +159,7 @@ TEST_P(RealFiles, DecodeAsAnotherDecoderDoes) {
         GTEST_SKIP() << "PIL not installed";
 
     const fs::path dir = fs::temp_directory_path() /
-                         ("gif_pcx_real_" + std::to_string(::getpid()) + "_" + nameOf(c));
+                         ("graphics_other_writers_" + std::to_string(::getpid()) + "_" + nameOf(c));
     fs::remove_all(dir);
     fs::create_directories(dir);
     const fs::path src = dir / "src.ppm", src2 = dir / "src2.ppm", src3 = dir / "src3.ppm";

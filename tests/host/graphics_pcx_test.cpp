@@ -7,11 +7,11 @@
 #include <algorithm>
 
 #include "Errors.h"
-#include "gif_pcx_util.h"
+#include "graphics_file_builders.h"
 
 namespace {
 
-using namespace gptest;
+using namespace pictest;
 using mrd::Dib;
 
 int read(const Bytes& bytes, Dib& dib, mrd::Progress* progress = nullptr,
@@ -137,6 +137,18 @@ TEST(PcxReader, ColourTables) {
     }
     EXPECT_EQ(colourAt(dib, 0, 0), (Rgb{255, 255, 255}));
     EXPECT_EQ(colourAt(dib, 1, 0), (Rgb{192, 192, 192}));
+    // Version 3 with 2 planes also takes the built-in palette as it stands: the pixel values
+    // 0, 4, 8, 12 show its entries 0, 4, 8, 12 (the file's colours are not spread there).
+    PcxFile four3 = oneRow(2, 1, 4, {{0b10100000}, {0b11000000}});
+    four3.version = 3;
+    four3.map = map;
+    ASSERT_EQ(read(four3.bytes(), dib), 0);
+    for (unsigned i = 0; i < 16; ++i) {
+        const mrd::RgbQuad q = dib.colours[i];
+        EXPECT_EQ((Rgb{q.red, q.green, q.blue}), builtIn[i]) << "2 planes, entry " << i;
+    }
+    EXPECT_EQ(colourAt(dib, 0, 0), builtIn[12]);
+    EXPECT_EQ(colourAt(dib, 2, 0), builtIn[4]);
 
     // 2 colours: black and white whatever the map holds.
     PcxFile mono = oneRow(1, 1, 2, {{0x40}});
@@ -227,6 +239,36 @@ TEST(PcxReader, RunsThatCrossABufferOfTheFile) {
     }
 }
 
+// Lines of fewer bytes than the width needs: what they hold is decoded, the rest of each row
+// stays at index 0.
+TEST(PcxReader, ShortLinesGiveThePixelsTheyHold) {
+    struct Case {
+        const char* what;
+        uint8_t planes, bpp;
+        int16_t width;
+        std::vector<Bytes> lines;     // one per plane, each bytesPerLine long
+        std::vector<unsigned> pixels; // indices of the row
+    } cases[] = {
+        {"8 bits, 3 of 5 bytes", 1, 8, 5, {{7, 8, 9}}, {7, 8, 9, 0, 0}},
+        {"1 bit, 1 of 2 bytes", 1, 1, 12, {{0xFF}}, {1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0}},
+        {"4 planes, 1 of 3 bytes", 4, 1, 17, {{0xFF}, {0}, {0}, {0xFF}},
+         {9, 9, 9, 9, 9, 9, 9, 9, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"no bytes at all", 1, 8, 3, {{}}, {0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        PcxFile f = oneRow(c.planes, c.bpp, c.width, c.lines);
+        f.encoding = 0;
+        f.data.clear();
+        for (const Bytes& line : c.lines)
+            append(f.data, line);
+        Dib dib;
+        ASSERT_EQ(read(f.bytes(), dib), 0) << c.what;
+        ASSERT_EQ(dib.header.width, c.width) << c.what;
+        for (int x = 0; x < c.width; ++x)
+            EXPECT_EQ(indexAt(dib, x, 0), c.pixels[size_t(x)]) << c.what << " x " << x;
+    }
+}
+
 TEST(PcxReader, BrokenFilesGiveTheirCodes) {
     const PcxFile ok = [] {
         PcxFile f;
@@ -258,13 +300,6 @@ TEST(PcxReader, BrokenFilesGiveTheirCodes) {
         {"width 0", with([](PcxFile& f) { f.xMin = 4; }), mrd::ErrNotPcx},
         {"negative width", with([](PcxFile& f) { f.xMin = 100, f.xMax = -100; }), mrd::ErrNotPcx},
         {"negative height", with([](PcxFile& f) { f.yMax = -32768, f.yMin = 32767; }),
-         mrd::ErrNotPcx},
-        {"bytes per line below the width", with([](PcxFile& f) { f.bytesPerLine = 3; }),
-         mrd::ErrNotPcx},
-        {"bytes per line 0", with([](PcxFile& f) { f.bytesPerLine = 0; }), mrd::ErrNotPcx},
-        {"planar bytes per line too few", with([](PcxFile& f) {
-             f.planes = 4, f.bitsPerPlane = 1, f.xMax = 16, f.bytesPerLine = 2;
-         }),
          mrd::ErrNotPcx},
         // 65536 x 65536 at 4 bits: 2 GiB.
         {"largest size", with([](PcxFile& f) {

@@ -10,11 +10,11 @@
 #include "Errors.h"
 #include "Lzw.h"
 #include "Pcx.h"
-#include "gif_pcx_util.h"
+#include "graphics_file_builders.h"
 
 namespace {
 
-using namespace gptest;
+using namespace pictest;
 using mrd::Dib;
 
 const Rgb kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255}, kWhite{255, 255, 255},
@@ -442,6 +442,28 @@ TEST(GifReader, WhatOtherWritersLeaveIsAccepted) {
     }
 }
 
+// An end code before the last row is full: the pixels decoded up to it are kept, the rest of
+// the row stays as the canvas was.
+TEST(GifReader, EndCodeInsideARowKeepsItsDecodedPixels) {
+    CodePacker p;
+    for (auto [code, width] : {std::pair{4u, 3u}, {1, 3}, {2, 3}, {3, 3}, {1, 4}, {5, 4}})
+        p.put(code, width);
+    const Bytes data = subBlocks(p.finish());
+    for (bool interlaced : {false, true}) {
+        GifImage im;
+        im.width = 3, im.height = 2, im.minCodeSize = 2, im.interlaced = interlaced;
+        im.data = &data;
+        const Bytes file = gif(3, 2, {kBlack, kRed, kGreen, kBlue}, {gifImage(im)});
+        Dib dib;
+        ASSERT_EQ(read(file, dib), 0) << interlaced;
+        // Rows 0 then 1 either way: interlacing with 2 rows visits 0 (pass 1) and 1 (pass 4).
+        const unsigned expected[2][3] = {{1, 2, 3}, {1, 0, 0}};
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 3; ++x)
+                EXPECT_EQ(indexAt(dib, x, y), expected[y][x]) << interlaced << " " << x << "," << y;
+    }
+}
+
 TEST(GifReader, PollsEvery256CodesAndStopsWhenAsked) {
     // Thousands of codes: noise over 256 colours keeps the strings short.
     GifImage im;
@@ -498,7 +520,7 @@ TEST(GifReader, EveryCutOfAFileEndsCleanly) {
 
 namespace {
 
-TEST(GifPcxReaders, PixelsGoToTheCallersMemory) {
+TEST(PictureReaders, PixelsGoToTheCallersMemory) {
     // The same GIF and PCX pictures read into a vector of the reader's and into memory of the
     // caller's; a caller without memory gets ErrNoMemory.
     GifImage im;

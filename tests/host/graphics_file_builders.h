@@ -13,7 +13,7 @@
 #include "LittleEndian.h"
 #include "Progress.h"
 
-namespace gptest {
+namespace pictest {
 
 using Bytes = std::vector<uint8_t>;
 
@@ -266,4 +266,4 @@ inline Rgb colourAt(const mrd::Dib& dib, int x, int y) {
     return Rgb{q.red, q.green, q.blue};
 }
 
-} // namespace gptest
+} // namespace pictest
