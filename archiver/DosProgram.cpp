@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "FileSearch.h"
+#include "PrivateFolder.h"
 #include "ProblemBox.h"
 #include "resource.h"
 
@@ -142,7 +143,11 @@ int runDosProgram(KAREQUEST& request, const ArchiverRow& row) {
     int status = 0;
     PROCESS_INFORMATION process = {};
     if (std::strcmp(row.operation, "List") == 0) {
-        std::string commandLine = listCommandLine(*programPath, row, request.lpstrArchive);
+        // An archive name that an archiver would read as a switch goes as a full path.
+        std::string archive = looksLikeSwitch(request.lpstrArchive)
+                                  ? fullArchivePath(request.lpstrArchive)
+                                  : std::string(request.lpstrArchive);
+        std::string commandLine = listCommandLine(*programPath, row, archive);
         if (!startChild(request, commandLine, nullptr, capture.handle(), process))
             return KAERR_DOS_BOX;
         status = waitForChild(request, process);
@@ -153,20 +158,33 @@ int runDosProgram(KAREQUEST& request, const ArchiverRow& row) {
         return status;
     }
 
+    std::vector<std::string> tokens = memberTokens(request.lpstrFiles);
+    if (tokens.empty()) return KAERR_FILE_NOT_FOUND; // a list that names nothing is no "all"
+
     // One run per token; the first failed or stopped run ends the call, so that no archiver
     // is started on an archive that the last one may have left half done.
     // An empty directory is taken like none: the caller's current directory.
     const char* directory =
         request.lpstrDirectory && request.lpstrDirectory[0] ? request.lpstrDirectory : nullptr;
+    std::optional<PrivateFolder> folder;
+    if (flattensInPrivateFolder(row, request.dwFlags)) {
+        folder.emplace(directory);
+        if (!folder->ok()) return KAERR_FILE_IO;
+        directory = folder->path();
+    }
     std::string archive = fullArchivePath(request.lpstrArchive);
     const char* switches = switchesFor(row, request.dwFlags);
-    for (const std::string& token : memberTokens(request.lpstrFiles)) {
+    for (const std::string& token : tokens) {
         std::string commandLine = memberCommandLine(*programPath, switches, archive, token);
         if (!startChild(request, commandLine, directory, capture.handle(), process))
             return KAERR_DOS_BOX;
         status = waitForChild(request, process);
         if (status != 0) break;
     }
+    // What a stopped archiver left is dropped with the folder; whole files of a run that
+    // failed later still arrive, as they would from an archiver that drops paths itself.
+    if (folder && status != KAERR_STOPPED && !folder->moveFilesUp() && status == 0)
+        status = KAERR_FILE_IO;
     return status;
 }
 

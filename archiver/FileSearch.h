@@ -1,6 +1,8 @@
 #pragma once
-// The system's file search for archivers and support libraries: the program's directory, the
-// current directory, the system and Windows directories, then PATH (OpenFile with OF_EXIST).
+// The search for archivers and support libraries: this library's own directory, the calling
+// program's directory, the system and Windows directories, then the absolute directories of
+// PATH. Never the current directory (nor a relative PATH entry, which means the same): a
+// library or program placed beside a downloaded archive must not run in the caller's process.
 #include <optional>
 #include <string>
 

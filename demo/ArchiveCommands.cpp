@@ -8,6 +8,7 @@
 #include "DropList.h"
 #include "KopraCalls.h"
 #include "ListingText.h"
+#include "MemberList.h"
 #include "Text.h"
 #include "resource.h"
 
@@ -133,9 +134,11 @@ void deleteSelected(HWND window, WindowData& data) {
 
     Request request;
     if (!request.get()) return;
+    // Quoted: "*", a blank or "a.txt b.txt" is that one member, not a list or a wildcard.
+    std::string files = kopra::quoteListedName(member);
     request->hwndOwner = window;
     request->lpstrArchive = data.archive;
-    request->lpstrFiles = member.data();
+    request->lpstrFiles = files.data();
     request->dwFlags = KAF_NOPATHS;
     BusyScope busy(data);
     int status = kopra().remove(request.get());

@@ -33,9 +33,16 @@ void drawLine(HDC dc, const RECT& row, std::string_view text, const ColumnEdges&
         ColumnBox box = columnBox(x, static_cast<int>(n), height);
         RECT r = {row.left + box.left, row.top + box.top, row.left + box.right,
                   row.top + box.bottom};
+        std::string shown(columns[n]);
+        if (n == 0)
+            shown = fittedName(columns[n], r.right - r.left, [dc](std::string_view t) {
+                SIZE size{};
+                GetTextExtentPoint32A(dc, t.data(), static_cast<int>(t.size()), &size);
+                return static_cast<int>(size.cx);
+            });
         SetTextAlign(dc, (box.alignRight ? TA_RIGHT : TA_LEFT) | TA_TOP | TA_NOUPDATECP);
         ExtTextOutA(dc, box.alignRight ? r.right : r.left, r.top, ETO_OPAQUE | ETO_CLIPPED, &r,
-                    columns[n].data(), static_cast<UINT>(columns[n].size()), nullptr);
+                    shown.data(), static_cast<UINT>(shown.size()), nullptr);
     }
 
     SetTextAlign(dc, oldAlign);

@@ -63,6 +63,7 @@ int supportList(Format format, UniformStyle style, KAREQUEST* request) {
         if (status != kOk) return status;
         // Names in lpstrFiles narrow the listing; none (or blanks) list every member.
         MemberSpec spec = MemberSpec::fromText(request->lpstrFiles);
+        if (spec.patterns().empty()) spec = MemberSpec(); // a listing changes nothing
         std::vector<Member> members;
         for (Member& m : all)
             if (spec.match(m.name) >= 0) members.push_back(std::move(m));

@@ -42,7 +42,8 @@ int main(int argc, char** argv) {
             return usage();
         command = c;
     }
-    if (!command || i >= args.size()) return usage();
+    // Deleting needs the members named: no name never means every member.
+    if (!command || i >= args.size() || (command == 'd' && i + 1 >= args.size())) return usage();
     Request request = requestFrom(args, i, "ARJ");
     Report report;
     int status = runCommand(command, Format::Arj, Layout::Arj, request, noPaths,

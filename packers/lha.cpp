@@ -50,7 +50,8 @@ int main(int argc, char** argv) {
         }
         break;
     }
-    if (!command || i >= args.size()) return usage();
+    // Deleting needs the members named: no name never means every member.
+    if (!command || i >= args.size() || (command == 'd' && i + 1 >= args.size())) return usage();
     Request request = requestFrom(args, i, "LZH");
     Report report;
     int status = runCommand(command, Format::Lzh, Layout::Lha, request, !paths,

@@ -28,7 +28,8 @@ int main(int argc, char** argv) {
         else if (s != "-a" && s != "-A")
             return usage();
     }
-    if (i >= args.size()) return usage();
+    // Deleting needs the members named: no name never means every member.
+    if (i >= args.size() || (remove && i + 1 >= args.size())) return usage();
     Request request = requestFrom(args, i, "ZIP");
     request.noPaths = !paths;
     Report report;

@@ -4,7 +4,7 @@
 //   TAR -x -f archive [member...]   extract, with directories
 //   TAR -r -f archive file...       append (creates the archive if it does not exist)
 //   TAR -c -f archive file...       create anew
-// Options may be combined ("-tvf archive").
+// Options may be combined ("-tvf archive"); nothing after the archive name is an option.
 #include "Console.h"
 
 namespace {
@@ -25,7 +25,10 @@ int main(int argc, char** argv) {
     char command = 0;
     std::string archive;
     size_t i = 0;
-    for (; i < args.size() && isSwitch(args[i]); ++i) {
+    // Switches end with the archive name: every word after it names a member or file, also
+    // one that starts with '-' (a member called "-f../other.tar" must not pick the archive).
+    bool named = false;
+    for (; !named && i < args.size() && isSwitch(args[i]); ++i) {
         const std::string& s = args[i];
         for (size_t k = 1; k < s.size(); ++k) {
             char c = s[k];
@@ -40,6 +43,7 @@ int main(int argc, char** argv) {
                     archive = args[++i];
                 else
                     return usage();
+                named = true;
                 break;
             } else if (c != 'v') {
                 return usage();

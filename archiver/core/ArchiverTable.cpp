@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "MemberList.h"
+
 namespace kopra {
 
 namespace {
@@ -51,7 +53,7 @@ constexpr ArchiverRow kRows[] = {
     {"ARC", "", "Append", "PKARC.COM", "a", "-p a", {}},
     {"ARC", "", "Delete", "PKARC.COM", "d", "d", {}},
     {"TAR", "", "List", "TAR", "-t -v -f", "-t -v -f", LF::Tar},
-    {"TAR", "", "Extract", "TAR", "-x -f", "-x -f", {}},
+    {"TAR", "", "Extract", "TAR", "-x -f", "-x -f", {}, true},
     // Append ("-r"), not create ("-c"): creating would replace the archive and lose every
     // member already in it.
     {"TAR", "", "Append", "TAR", "-r -f", "-r -f", {}},
@@ -65,10 +67,6 @@ bool equalIgnoringCase(std::string_view a, std::string_view b) {
     auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
                                               [&](char x, char y) { return lower(x) == lower(y); });
-}
-
-bool isSeparator(char c) {
-    return c == ' ' || c == ';';
 }
 
 } // namespace
@@ -117,26 +115,19 @@ const char* switchesFor(const ArchiverRow& row, uint32_t flags) {
     return row.switchesPaths;
 }
 
+bool flattensInPrivateFolder(const ArchiverRow& row, uint32_t flags) {
+    return row.keepsPaths && (flags & kNoPathsFlag) && equalIgnoringCase(row.operation, "Extract");
+}
+
+bool looksLikeSwitch(std::string_view text) {
+    return !text.empty() && (text[0] == '-' || text[0] == '/');
+}
+
 std::vector<std::string> memberTokens(const char* files) {
     if (!files) return {"*.*"};
     std::vector<std::string> tokens;
-    const char* p = files;
-    while (*p) {
-        while (isSeparator(*p))
-            ++p;
-        if (!*p) break;
-        std::string token;
-        bool quoted = false, named = false;
-        for (; *p && (quoted || !isSeparator(*p)); ++p) {
-            if (*p == '"')
-                quoted = !quoted;
-            else
-                named = true;
-            token += *p;
-        }
-        if (quoted) token += '"';
-        if (named) tokens.push_back(std::move(token));
-    }
+    for (const std::string& name : splitMemberList(files))
+        tokens.push_back(commandLineArgument(looksLikeSwitch(name) ? ".\\" + name : name));
     return tokens;
 }
 

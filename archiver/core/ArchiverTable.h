@@ -26,6 +26,10 @@ struct ArchiverRow {
     const char* switchesNoPaths;         // switch set 1: with kNoPathsFlag, and always for List
     const char* switchesPaths;           // switch set 2: without kNoPathsFlag
     std::optional<ListingFormat> parser; // List rows of DOS programs
+    // The program keeps the members' paths whatever the switches say (TAR has one switch set):
+    // without paths, this library extracts into a folder of its own and takes the files from
+    // there.
+    bool keepsPaths = false;
 
     bool isSupportLibrary() const { return library[0] != '\0'; }
 };
@@ -57,12 +61,19 @@ std::string programFile(const ArchiverRow& row);
 // The switch set for the flags: set 1 for List and with kNoPathsFlag, else set 2.
 const char* switchesFor(const ArchiverRow& row, uint32_t flags);
 
-// The tokens of a member specification, one archiver run each. Null means "*.*". Blanks and
-// semicolons separate names, and runs of them count as one. A double quote starts a part in
-// which separators belong to the name, up to the next double quote; the quotes stay in the
-// token, so that the archiver's command line gets the name as one argument (an unclosed quote
-// is closed at the end of the token). Tokens that name nothing ("", or only quotes) are dropped.
+// Whether a run needs a private folder because the program would keep the paths that the
+// request asks to drop.
+bool flattensInPrivateFolder(const ArchiverRow& row, uint32_t flags);
+
+// The tokens of a member specification, one archiver run each, as command-line arguments.
+// Null means "*.*". The names are split as MemberList.h describes and each is passed as one
+// argument by the Windows quoting rules. A name that starts with '-' or '/' gets ".\" in
+// front, so that no archiver can take it for a switch; the packers read that prefix as the
+// name itself. A list that names nothing gives no tokens.
 std::vector<std::string> memberTokens(const char* files);
+
+// Whether an argument would be read as a switch by some archiver.
+bool looksLikeSwitch(std::string_view text);
 
 // A path as one command-line argument: in double quotes when it holds a blank, else unchanged.
 std::string commandArgument(std::string_view path);

@@ -45,6 +45,36 @@ std::string_view memberName(std::string_view line) {
     return tab == std::string_view::npos ? std::string_view() : line.substr(0, tab);
 }
 
+std::string fittedName(std::string_view name, int width,
+                       const std::function<int(std::string_view)>& widthOf) {
+    if (widthOf(name) <= width) return std::string(name);
+    std::size_t slash = name.find_last_of("\\/");
+    std::size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash))
+        dot = name.size();
+    std::string_view stem = name.substr(0, dot), extension = name.substr(dot);
+    // The longest start of the name that fits before "..." and the extension; with no room
+    // at all, the longest end of the extension after "...".
+    auto shortened = [&](std::size_t keep) {
+        return std::string(stem.substr(0, keep)) + "..." + std::string(extension);
+    };
+    std::string text = shortened(0);
+    if (widthOf(text) <= width) {
+        // Text widths grow with the text: search for the longest start that fits.
+        std::size_t fits = 0, tooLong = stem.size();
+        while (tooLong - fits > 1) {
+            std::size_t mid = fits + (tooLong - fits) / 2;
+            (widthOf(shortened(mid)) <= width ? fits : tooLong) = mid;
+        }
+        return shortened(fits);
+    }
+    for (std::size_t from = 0; from < extension.size(); ++from) {
+        text = "..." + std::string(extension.substr(from));
+        if (widthOf(text) <= width) return text;
+    }
+    return "...";
+}
+
 Picture memberPicture(std::string_view line) {
     std::string_view name = memberName(line);
     std::size_t slash = name.find_last_of("\\/");

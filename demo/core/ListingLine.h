@@ -4,6 +4,8 @@
 #pragma once
 
 #include <array>
+#include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -29,6 +31,12 @@ ColumnBox columnBox(const std::array<int, kColumnCount + 1>& x, int column, int 
 // The member named by a line: its text up to the first TAB. A line without a TAB names no
 // member (a cut line, whose name may be incomplete, must never be acted on).
 std::string_view memberName(std::string_view line);
+
+// The text shown for a name in a column `width` pixels wide, `widthOf` measuring a text: the
+// name when it fits, else as much of its start as fits, "..." and its extension, so that the
+// end that Windows goes by stays visible ("README.TXT____.exe" cannot pass for a text file).
+std::string fittedName(std::string_view name, int width,
+                       const std::function<int(std::string_view)>& widthOf);
 
 // Member pictures in the strip, 12 x 13 pixels each, image k at x = 12 k.
 inline constexpr int kPictureWidth = 12;

@@ -16,6 +16,20 @@ std::string extractedPath(std::string_view directory, std::string_view member);
 // here.
 bool opensInBrowser(std::string_view path);
 
+// The member's file name: the part after its last "\" or "/" (members are extracted without
+// their paths).
+std::string_view memberFileName(std::string_view member);
+
+// Whether Windows would run a file of this name as a program or script rather than open it as
+// a document: its extension (after trailing dots and blanks, which Windows drops) is one of
+// PATHEXT's (";"-separated, ".EXE;.BAT" ...) or of the fixed list of programs, scripts, links
+// and installers (".EXE", ".COM", ".BAT", ".CMD", ".SCR", ".PIF", ".LNK", ".VBS", ".JS", ...).
+bool runsAsProgram(std::string_view fileName, std::string_view pathext);
+
+// The name of a private folder for one extraction: "qlt" and the number in hex, without a ".",
+// so that the path's first "." is still the member's own.
+std::string privateFolderName(unsigned number);
+
 // Command line that starts `program` on `path`, each quoted so that blanks in either survive.
 std::string commandLine(std::string_view program, std::string_view path);
 

@@ -228,6 +228,12 @@ int extract(const Request& request, Progress& progress, Report& report) {
         std::string stored = memberName(r.header);
         std::string name = isDirectory(r.header) ? asDirectoryName(stored) : stored;
         if (!extractor.selected(stored) && !extractor.selected(name)) continue;
+        // Stored members are their own size; no method makes more than 2048 bytes of one.
+        if (!isDirectory(r.header) && !plausibleSize(r.header.originalSize, r.header.packedSize,
+                                                     r.header.method == 0 ? 1 : 2048)) {
+            if (!extractor.refuseSize(stored, r.header.originalSize)) return kStopped;
+            continue;
+        }
         int s = extractor.extract(
             name, unixTimeOfHeader(r.header), isDirectory(r.header) ? 0 : r.header.originalSize,
             [&](const Sink& sink) { return decodeMember(existing.access(), r, sink, report); });

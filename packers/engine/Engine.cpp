@@ -21,6 +21,10 @@ template <typename Fn> int guarded(Report& report, Fn fn) {
     }
 }
 
+// A wildcard that is also the name of a member names that member only: a member called "*"
+// is deleted alone, not with every other one. Formats that stream need a listing first.
+Request withExactNames(Format format, const Request& asked);
+
 } // namespace
 
 int listArchive(Format format, const std::string& archive, std::vector<Member>& members,
@@ -46,8 +50,9 @@ int listArchive(Format format, const std::string& archive, std::vector<Member>& 
     });
 }
 
-int extractArchive(Format format, const Request& request, Progress& progress, Report& report) {
+int extractArchive(Format format, const Request& asked, Progress& progress, Report& report) {
     return guarded(report, [&]() -> int {
+        Request request = withExactNames(format, asked);
         switch (format) {
         case Format::Zip:
             return zip::extract(request, progress, report);
@@ -91,8 +96,9 @@ int appendToArchive(Format format, const Request& request, Progress& progress, R
     });
 }
 
-int deleteFromArchive(Format format, const Request& request, Progress& progress, Report& report) {
+int deleteFromArchive(Format format, const Request& asked, Progress& progress, Report& report) {
     return guarded(report, [&]() -> int {
+        Request request = withExactNames(format, asked);
         switch (format) {
         case Format::Zip:
             return zip::remove(request, progress, report);
@@ -112,6 +118,24 @@ int deleteFromArchive(Format format, const Request& request, Progress& progress,
         return kReadWriteError;
     });
 }
+
+namespace {
+
+Request withExactNames(Format format, const Request& asked) {
+    Request request = asked;
+    if (!request.members.hasWildcardPatterns()) return request;
+    std::vector<Member> members;
+    Progress quiet;
+    Report unused; // a listing that fails fails again, with its reasons, in the real run
+    if (listArchive(format, request.archive, members, quiet, unused) != kOk) return request;
+    std::vector<std::string> names;
+    for (const Member& m : members)
+        names.push_back(m.name);
+    request.members.preferExactNames(names);
+    return request;
+}
+
+} // namespace
 
 const char* statusText(int status) {
     switch (status) {

@@ -285,6 +285,7 @@ std::string zooListing(const std::string& archive, const std::vector<Member>& me
                  t.count == 1 ? "" : "s");
     return s;
 }
+} // namespace
 
 std::string uniformName(const std::string& name) {
     std::string s = name;
@@ -292,8 +293,6 @@ std::string uniformName(const std::string& name) {
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
     return s;
 }
-
-} // namespace
 
 std::string consoleName(const std::string& name) {
     std::string s = name;

@@ -44,5 +44,7 @@ size_t writeUniformListing(UniformStyle style, const std::vector<Member>& member
 
 // A member name as the console listings print it (one word).
 std::string consoleName(const std::string& name);
+// A member name as the uniform listing shows it.
+std::string uniformName(const std::string& name);
 
 } // namespace packers

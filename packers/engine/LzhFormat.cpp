@@ -177,6 +177,13 @@ int extract(const Request& request, Progress& progress, Report& report) {
     for (const LzhRecord& r : lzh.records) {
         std::string name = r.header.isDirectory() ? asDirectoryName(r.header.name) : r.header.name;
         if (!extractor.selected(r.header.name) && !extractor.selected(name)) continue;
+        // Stored members are their own size; a match of at most 256 bytes costs a bit or more.
+        const std::string& method = r.header.method;
+        bool stored = method == "-lh0-" || method == "-lz4-" || method == "-lhd-";
+        if (!plausibleSize(r.header.originalSize, r.header.packedSize, stored ? 1 : 2048)) {
+            if (!extractor.refuseSize(r.header.name, r.header.originalSize)) return kStopped;
+            continue;
+        }
         int s = extractor.extract(
             name, unixTimeOfHeader(r.header), r.header.originalSize,
             [&](const Sink& sink) { return decodeMember(existing.access(), r, sink, report); });

@@ -61,8 +61,16 @@ int readLzhArchive(RandomAccess& source, LzhArchive& archive, std::string& why) 
     }
     while (status == HeaderStatus::Ok) {
         LzhRecord record{header, pos};
-        if (record.end() > size || record.end() < pos) {
+        // Sizes are checked against what is left, not summed: a level-2 size can be near 2^64
+        // and would wrap back to this very header.
+        uint64_t left = size - pos;
+        if (header.headerSize == 0 || header.headerSize > left ||
+            header.packedSize > left - header.headerSize) {
             why = "member data cut off: " + header.name;
+            return kBrokenArchive;
+        }
+        if (archive.records.size() >= kMaxLzhRecords) {
+            why = "too many members";
             return kBrokenArchive;
         }
         archive.records.push_back(record);

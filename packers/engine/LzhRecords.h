@@ -21,7 +21,10 @@ struct LzhArchive {
     std::vector<LzhRecord> records;
 };
 
-// 0, or kBrokenArchive with a reason.
+// More members than this make the archive count as broken: the walk holds every record.
+constexpr size_t kMaxLzhRecords = 1u << 20;
+
+// 0, or kBrokenArchive with a reason. Every record lies wholly after the one before it.
 int readLzhArchive(RandomAccess& source, LzhArchive& archive, std::string& why);
 
 } // namespace packers

@@ -1,14 +1,17 @@
 #include "MemberSpec.h"
 
+#include "Listings.h"
+#include "MemberList.h"
+
 namespace packers {
 
 namespace {
 
-std::string normalised(std::string_view text) {
-    std::string s(text);
-    for (char& c : s)
-        if (c == '\\') c = '/';
-    return s;
+bool sameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
+    return true;
 }
 
 // Iterative '*' matching with one backtracking point: linear in practice, never exponential.
@@ -34,6 +37,13 @@ bool matchHere(std::string_view p, std::string_view s) {
     return pi == p.size();
 }
 
+// The name as it stands or as a listing shows it (with '?' for blanks or control characters):
+// the form in which a caller hands back a name it took from a listing.
+bool namesMember(std::string_view pattern, const std::string& name) {
+    return sameName(pattern, name) || sameName(pattern, consoleName(name)) ||
+           sameName(pattern, uniformName(name));
+}
+
 } // namespace
 
 bool hasWildcards(std::string_view text) {
@@ -49,42 +59,64 @@ bool wildcardMatch(std::string_view pattern, std::string_view name) {
     return false;
 }
 
+std::string normalisedMemberName(std::string_view name) {
+    std::string s(name);
+    for (char& c : s)
+        if (c == '\\') c = '/';
+    size_t skip = 0;
+    while (s.compare(skip, 2, "./") == 0)
+        skip += 2;
+    return s.substr(skip);
+}
+
 MemberSpec MemberSpec::fromText(const char* text) {
     MemberSpec spec;
     if (!text) return spec;
-    std::string current;
-    bool quoted = false, any = false;
-    for (const char* p = text; *p; ++p) {
-        char c = *p;
-        if (c == '"') {
-            quoted = !quoted;
-            any = true;
-        } else if (!quoted && (c == ' ' || c == ';')) {
-            if (any && !current.empty()) spec.patterns_.push_back(normalised(current));
-            current.clear();
-            any = false;
-        } else {
-            current += c;
-            any = true;
-        }
+    spec.all_ = false;
+    for (const std::string& name : kopra::splitMemberList(text)) {
+        spec.patterns_.push_back(normalisedMemberName(name));
+        spec.literal_.push_back(false);
     }
-    if (any && !current.empty()) spec.patterns_.push_back(normalised(current));
     return spec;
 }
 
 MemberSpec MemberSpec::fromArguments(const std::vector<std::string>& arguments) {
     MemberSpec spec;
-    for (const std::string& a : arguments)
-        if (!a.empty()) spec.patterns_.push_back(normalised(a));
+    spec.all_ = arguments.empty();
+    for (const std::string& a : arguments) {
+        spec.patterns_.push_back(normalisedMemberName(a));
+        spec.literal_.push_back(false);
+    }
     return spec;
 }
 
 int MemberSpec::match(std::string_view name) const {
-    if (patterns_.empty()) return 0;
-    std::string n = normalised(name);
-    for (size_t i = 0; i < patterns_.size(); ++i)
-        if (wildcardMatch(patterns_[i], n)) return int(i);
+    if (all_) return 0;
+    std::string n = normalisedMemberName(name);
+    for (size_t i = 0; i < patterns_.size(); ++i) {
+        // The empty pattern names nothing, whatever a member is called.
+        if (patterns_[i].empty()) continue;
+        if (literal_[i] ? namesMember(patterns_[i], n) : wildcardMatch(patterns_[i], n))
+            return int(i);
+    }
     return -1;
+}
+
+bool MemberSpec::hasWildcardPatterns() const {
+    for (size_t i = 0; i < patterns_.size(); ++i)
+        if (!literal_[i] && hasWildcards(patterns_[i])) return true;
+    return false;
+}
+
+void MemberSpec::preferExactNames(const std::vector<std::string>& names) {
+    for (size_t i = 0; i < patterns_.size(); ++i) {
+        if (literal_[i] || !hasWildcards(patterns_[i])) continue;
+        for (const std::string& name : names)
+            if (namesMember(patterns_[i], normalisedMemberName(name))) {
+                literal_[i] = true;
+                break;
+            }
+    }
 }
 
 } // namespace packers

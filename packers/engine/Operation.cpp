@@ -111,6 +111,17 @@ int replaceArchive(ExistingArchive& existing, NewArchive& out, Meter& meter) {
     return kOk;
 }
 
+bool plausibleSize(uint64_t size, uint64_t packed, uint64_t maxRatio) {
+    constexpr uint64_t kSmall = 1 << 16;
+    return maxRatio == 0 || size <= kSmall || (size - kSmall) / maxRatio <= packed;
+}
+
+bool Extractor::refuseSize(const std::string& name, uint64_t size) {
+    report_.note(name + ": stated size is impossible for its packed size");
+    fail(kBrokenArchive);
+    return meter_.advance(size);
+}
+
 std::string asDirectoryName(std::string name) {
     if (name.empty() || name.back() != '/') name += '/';
     return name;
@@ -280,9 +291,18 @@ bool storedAs(const std::vector<SourceFile>& files, const std::string& name) {
 
 int collectSources(const Request& request, std::vector<SourceFile>& files, Report& report) {
     std::vector<std::string> patterns = request.members.patterns();
-    if (patterns.empty()) patterns.push_back("*.*");
+    if (request.members.all()) patterns.push_back("*.*");
+    if (patterns.empty()) {
+        report.note("no file named");
+        return kFileNotFound;
+    }
     int status = kOk;
     for (const std::string& pattern : patterns) {
+        if (pattern.empty()) { // it would name the directory itself
+            report.note("an empty file name names no file");
+            status = kFileNotFound;
+            continue;
+        }
         std::vector<SourceFile> found;
         std::string native = pattern;
         for (char& c : native)

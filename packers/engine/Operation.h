@@ -120,6 +120,9 @@ class Extractor {
     void fail(int status) {
         if (!status_) status_ = status;
     }
+    // Refuses a selected member whose stated size cannot be true (see plausibleSize); false
+    // when the caller asked to stop.
+    bool refuseSize(const std::string& name, uint64_t size);
     static bool fatal(int status) { return status == kStopped || status == kOutOfMemory; }
 
   private:
@@ -130,6 +133,12 @@ class Extractor {
     std::vector<bool> used_;
     int status_ = 0;
 };
+
+// Whether a member's stated size can come from its packed size by a method that turns one
+// packed byte into at most maxRatio bytes (0: no known bound); small members always pass, as
+// block headers make their ratio meaningless. A larger stated size marks a damaged or
+// malicious header, which would fill the disk.
+bool plausibleSize(uint64_t size, uint64_t packed, uint64_t maxRatio);
 
 // Directory members are extracted under a name that ends in '/'.
 std::string asDirectoryName(std::string name);

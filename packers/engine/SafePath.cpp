@@ -22,10 +22,10 @@ bool isDeviceName(std::string_view component) {
                                                                "CONIN$", "CONOUT$", "CLOCK$"};
     for (std::string_view n : kNames)
         if (b == n) return true;
-    if (b.size() == 4 && (b.compare(0, 3, "COM") == 0 || b.compare(0, 3, "LPT") == 0) &&
-        b[3] >= '0' && b[3] <= '9')
-        return true;
-    return false;
+    if (b.size() != 4 || (b.compare(0, 3, "COM") != 0 && b.compare(0, 3, "LPT") != 0)) return false;
+    // Windows also takes the code page's superscript digits 1, 2 and 3 for port numbers.
+    auto digit = static_cast<unsigned char>(b[3]);
+    return (digit >= '0' && digit <= '9') || digit == 0xB9 || digit == 0xB2 || digit == 0xB3;
 }
 
 bool componentIsSafe(std::string_view c) {

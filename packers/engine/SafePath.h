@@ -16,8 +16,9 @@ enum class PathVerdict {
 // Splits a member name (separators '/' or '\') into the components of its relative output
 // path, dropping empty and "." components; with noPaths only the last component is kept.
 // Refused: absolute names, drive letters, UNC names, ".." components, device names (CON, NUL,
-// COM1, ... with or without extension), ':' anywhere, control characters, the characters
-// < > " | ? *, and components ending in a dot or a blank (which Windows would quietly strip).
+// COM1, ... with or without extension, COM and LPT with a superscript 1, 2 or 3 too), ':'
+// anywhere, control characters, the characters < > " | ? *, and components ending in a dot or
+// a blank (which Windows would quietly strip).
 PathVerdict outputComponents(std::string_view member, bool noPaths,
                              std::vector<std::string>& components);
 

@@ -1,5 +1,7 @@
 // TAR: listing and extraction through libarchive; append copies the existing members block by
 // block and lets libarchive write the new ones after them.
+#include "TarFormat.h"
+
 #include "Formats.h"
 #include "LibArchive.h"
 
@@ -57,8 +59,8 @@ bool checksumOk(const uint8_t* b) {
     return ok && (stored == unsignedSum || int64_t(stored) == signedSum);
 }
 
-// Where the end-of-archive blocks begin (or the end of the file when they are missing):
-// after it the new members go. Only a plain, uncompressed TAR archive can be appended to.
+} // namespace
+
 int endOfMembers(RandomAccess& source, uint64_t& end, std::string& why) {
     uint64_t pos = 0, size = source.size();
     uint8_t b[kBlock];
@@ -98,8 +100,6 @@ int endOfMembers(RandomAccess& source, uint64_t& end, std::string& why) {
     end = pos;
     return kOk;
 }
-
-} // namespace
 
 int list(const std::string& archive, std::vector<Member>& members, Progress& progress,
          Report& report) {

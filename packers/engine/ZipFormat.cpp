@@ -121,6 +121,12 @@ int extract(const Request& request, Progress& progress, Report& report) {
     Extractor extractor(request, progress, report, total);
     for (const ZipEntry& e : dir.entries) {
         if (!extractor.selected(e.name)) continue;
+        // Stored data is its own size; Deflate makes at most 1032 bytes of one.
+        uint64_t maxRatio = e.method == 0 ? 1 : e.method == 8 ? 1032 : 0;
+        if (!plausibleSize(e.size, e.packed, maxRatio)) {
+            if (!extractor.refuseSize(e.name, e.size)) return kStopped;
+            continue;
+        }
         std::string name = e.isDirectory() ? asDirectoryName(e.name) : e.name;
         int64_t mtime = unixTimeOf(localTimeOfDos(e.dosTime));
         int s = extractor.extract(name, mtime, e.size, [&](const Sink& sink) {

@@ -2,7 +2,7 @@
 # archive, so they come with the sample (which needs the packers). demo_print_pages reads the
 # pages that demo_gui_tests printed.
 if(TARGET quillet AND TARGET demo_sample)
-  kopra_test(demo_gui_tests demo_gui_test.cpp LABELS gui)
+  kopra_test(demo_gui_tests demo_gui_test.cpp LIBS kopra_lzh LABELS gui)
   target_include_directories(demo_gui_tests PRIVATE "${CMAKE_SOURCE_DIR}/archiver/include"
                              "${CMAKE_SOURCE_DIR}/tests/win32")
   target_compile_definitions(demo_gui_tests PRIVATE

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "HostileArchives.h"
 #include "WindowCapture.h"
 #include "kopra32.h"
 
@@ -43,6 +44,45 @@ std::string tempDirectory() {
 
 bool exists(const std::string& path) {
     return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+std::string readFile(const std::string& path) {
+    std::string data;
+    if (FILE* f = std::fopen(path.c_str(), "rb")) {
+        char buffer[65536];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
+            data.append(buffer, n);
+        std::fclose(f);
+    }
+    return data;
+}
+
+// The names directly in a directory.
+std::vector<std::string> entries(const std::string& dir, const char* pattern = "*") {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA found;
+    HANDLE h = FindFirstFileA((dir + "\\" + pattern).c_str(), &found);
+    if (h == INVALID_HANDLE_VALUE) return names;
+    do
+        if (std::string(found.cFileName) != "." && std::string(found.cFileName) != "..")
+            names.push_back(found.cFileName);
+    while (FindNextFileA(h, &found));
+    FindClose(h);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Where the browser put the copy of a member it shows: a folder of its own in %TEMP%.
+std::string viewedCopy(const std::string& file) {
+    for (const std::string& folder : entries(tempDirectory(), "qlt*")) {
+        std::string path = tempDirectory() + "\\" + folder + "\\" + file;
+        if (exists(path)) return path;
+    }
+    return {};
+}
+
+std::string folderOf(const std::string& path) {
+    return path.substr(0, path.find_last_of('\\'));
 }
 
 std::string windowText(HWND window) {
@@ -77,6 +117,17 @@ std::vector<HWND> topWindows(const std::string& cls, DWORD pid, DWORD except = 0
     WindowSearch search{cls, pid, except, {}};
     EnumWindows(collectWindow, reinterpret_cast<LPARAM>(&search));
     return search.found;
+}
+
+// A Notepad window of another process that was not among `before`, once it shows.
+HWND newNotepad(const std::vector<HWND>& before) {
+    HWND found = nullptr;
+    waitUntil([&] {
+        for (HWND w : topWindows("Notepad", 0, GetCurrentProcessId()))
+            if (std::find(before.begin(), before.end(), w) == before.end()) found = w;
+        return found != nullptr;
+    });
+    return found;
 }
 
 // The library, loaded here as any program would, to see what the archive really holds.
@@ -126,6 +177,11 @@ class Kopra {
     }
     HMODULE module_;
 };
+
+void answer(HWND dialog, int button) {
+    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, button)));
+}
 
 // One running quillet.exe and its window.
 class Browser {
@@ -200,6 +256,16 @@ class Browser {
         return found;
     }
 
+    // Deletes the member of a row as a user does: Del, then `button` in the confirmation.
+    bool deleteRow(int index, int button) const {
+        select(index);
+        key(VK_DELETE);
+        HWND box = dialog("Security");
+        if (!box) return false;
+        answer(box, button);
+        return waitUntil([&] { return !IsWindow(box); }) && idle();
+    }
+
     // Drops files on the window as the shell does: the DROPFILES block lies in the browser's
     // own memory.
     bool drop(const std::vector<std::string>& names) const {
@@ -228,11 +294,6 @@ class Browser {
     PROCESS_INFORMATION process_{};
     HWND window_ = nullptr;
 };
-
-void answer(HWND dialog, int button) {
-    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
-                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, button)));
-}
 
 std::string staticText(HWND box) {
     char text[1024] = {};
@@ -314,13 +375,7 @@ TEST_F(DemoGui, DelAsksAndTheArchiveLosesTheMember) {
 
 TEST_F(DemoGui, AnswerNoKeepsTheMember) {
     Browser browser(archive_);
-    browser.select(0);
-    browser.key(VK_DELETE);
-    HWND box = browser.dialog("Security");
-    ASSERT_NE(box, nullptr);
-    answer(box, IDNO);
-    ASSERT_TRUE(waitUntil([&] { return !IsWindow(box); }));
-    ASSERT_TRUE(browser.idle());
+    ASSERT_TRUE(browser.deleteRow(0, IDNO));
     EXPECT_EQ(browser.count(), static_cast<int>(kSampleMembers.size()));
     EXPECT_EQ(kopra_.members(archive_), kSampleMembers);
 }
@@ -354,34 +409,29 @@ TEST_F(DemoGui, DropWithNoArchiveOpenShowsTheLibrarysMessage) {
 }
 
 TEST_F(DemoGui, ReturnViewsATextWithNotepadAndDeletesTheCopyAfterwards) {
-    std::string copy = tempDirectory() + "\\README.TXT";
-    DeleteFileA(copy.c_str());
+    std::vector<std::string> temp = entries(tempDirectory());
     std::vector<HWND> before = topWindows("Notepad", 0, GetCurrentProcessId());
     Browser browser(archive_);
     browser.select(browser.indexOf("README.TXT"));
     browser.key(VK_RETURN);
 
-    HWND notepad = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
-        for (HWND w : topWindows("Notepad", 0, GetCurrentProcessId()))
-            if (std::find(before.begin(), before.end(), w) == before.end()) notepad = w;
-        return notepad != nullptr;
-    })) << "no Notepad window";
+    HWND notepad = newNotepad(before);
+    ASSERT_NE(notepad, nullptr) << "no Notepad window";
     EXPECT_TRUE(waitUntil([&] { return windowText(notepad).find("README") != std::string::npos; }))
         << windowText(notepad);
-    EXPECT_TRUE(exists(copy));
+    std::string copy = viewedCopy("README.TXT");
+    EXPECT_NE(copy, "") << "the copy lies in a folder of its own";
     // The browser stays passive while the viewer runs: closing it is refused.
     PostMessageA(browser.window(), WM_CLOSE, 0, 0);
     Sleep(500);
     EXPECT_TRUE(IsWindow(browser.window()));
 
     PostMessageA(notepad, WM_CLOSE, 0, 0);
-    EXPECT_TRUE(waitUntil([&] { return !exists(copy); })) << copy << " is left behind";
+    EXPECT_TRUE(waitUntil([&] { return !exists(folderOf(copy)); })) << copy << " is left behind";
+    EXPECT_EQ(entries(tempDirectory()), temp);
 }
 
 TEST_F(DemoGui, SpaceOpensAnInnerArchiveInASecondBrowser) {
-    std::string copy = tempDirectory() + "\\INNER.ZIP";
-    DeleteFileA(copy.c_str());
     Browser browser(archive_);
     browser.select(browser.indexOf("INNER.ZIP"));
     browser.character(' ');
@@ -392,13 +442,88 @@ TEST_F(DemoGui, SpaceOpensAnInnerArchiveInASecondBrowser) {
             if (w != browser.window() && windowText(w).find('[') != std::string::npos) second = w;
         return second != nullptr;
     }));
+    std::string copy = viewedCopy("INNER.ZIP");
+    ASSERT_NE(copy, "");
     EXPECT_EQ(windowText(second), "QUILLET Demo Application [" + copy + "]");
     HWND innerList = GetDlgItem(second, 70);
     EXPECT_EQ(SendMessageA(innerList, LB_GETCOUNT, 0, 0), 2);
-    EXPECT_TRUE(exists(copy));
 
     PostMessageA(second, WM_CLOSE, 0, 0);
-    EXPECT_TRUE(waitUntil([&] { return !exists(copy); })) << copy << " is left behind";
+    EXPECT_TRUE(waitUntil([&] { return !exists(folderOf(copy)); })) << copy << " is left behind";
+}
+
+TEST_F(DemoGui, HostileMembersAreViewedAndDeletedAloneAndNeverRun) {
+    std::string hostileZip = dir_ + "\\HOSTILE.ZIP";
+    {
+        std::string bytes = hostile::zip(hostile::members());
+        FILE* f = std::fopen(hostileZip.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    }
+    // Files that a member could be mistaken for, beside the archive and in %TEMP%.
+    const std::vector<std::string> sentinels = {
+        dir_ + "\\readme.txt", tempDirectory() + "\\readme.txt", tempDirectory() + "\\a.txt b.txt"};
+    for (const std::string& path : sentinels) {
+        FILE* f = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr) << path;
+        std::fputs("sentinel", f);
+        std::fclose(f);
+    }
+    std::string ran = tempDirectory() + "\\hostile-ran.txt";
+    DeleteFileA(ran.c_str());
+    std::vector<std::string> temp = entries(tempDirectory());
+    std::vector<std::string> names = kopra_.members(hostileZip);
+    ASSERT_EQ(names.size(), hostile::members().size());
+
+    Browser browser(hostileZip);
+    ASSERT_EQ(browser.count(), static_cast<int>(names.size()));
+    // Long names end in "..." and their extension.
+    EXPECT_TRUE(browser.screenshot(screenshot("demo-hostile.bmp")));
+    // View: a refused name gets the library's message, a program or script the browser's
+    // own, a text its viewer; each time nothing is left in %TEMP%.
+    struct View {
+        const char* member;
+        const char* caption; // the box shown, or null for Notepad
+    } const views[] = {
+        {"*", "KOPRA Problem"},
+        {"README.TXT____.exe", "QUILLET Demo Application"},
+        {"x.bat", "QUILLET Demo Application"},
+        {"a.txt b.txt", nullptr},
+    };
+    for (const View& v : views) {
+        SCOPED_TRACE(v.member);
+        std::vector<HWND> before = topWindows("Notepad", 0, GetCurrentProcessId());
+        browser.select(browser.indexOf(v.member));
+        browser.key(VK_RETURN);
+        if (v.caption) {
+            HWND box = browser.dialog(v.caption);
+            ASSERT_NE(box, nullptr);
+            answer(box, IDOK);
+            ASSERT_TRUE(waitUntil([&] { return !IsWindow(box); }));
+        } else {
+            HWND notepad = newNotepad(before);
+            ASSERT_NE(notepad, nullptr);
+            EXPECT_EQ(readFile(viewedCopy(v.member)), "both\r\n");
+            PostMessageA(notepad, WM_CLOSE, 0, 0);
+        }
+        ASSERT_TRUE(waitUntil([&] { return browser.idle() && entries(tempDirectory()) == temp; }))
+            << "left in %TEMP%";
+    }
+    // Delete: the chosen row's member alone leaves the archive.
+    for (const char* member : {"*", "\"\"", " ", ";", "a.txt b.txt", "-f..\\other.tar"}) {
+        SCOPED_TRACE(member);
+        int index = browser.indexOf(member);
+        ASSERT_GE(index, 0);
+        ASSERT_TRUE(browser.deleteRow(index, IDYES));
+        names.erase(std::find(names.begin(), names.end(), member));
+        EXPECT_EQ(kopra_.members(hostileZip), names);
+    }
+    EXPECT_FALSE(exists(ran)) << "the script ran";
+    for (const std::string& path : sentinels) {
+        EXPECT_EQ(readFile(path), "sentinel") << path;
+        DeleteFileA(path.c_str());
+    }
 }
 
 // The file the default printer writes its jobs to, when it is a file port.
@@ -416,17 +541,6 @@ std::string printerFile() {
         port = reinterpret_cast<PRINTER_INFO_2A*>(info.data())->pPortName;
     ClosePrinter(printer);
     return port.size() > 2 && port[1] == ':' ? port : std::string();
-}
-
-std::string readFile(const std::string& path) {
-    std::string data;
-    if (FILE* f = std::fopen(path.c_str(), "rb")) {
-        char buffer[65536];
-        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
-            data.append(buffer, n);
-        std::fclose(f);
-    }
-    return data;
 }
 
 TEST_F(DemoGui, CtrlPPrintsEveryLineOnNumberedPages) {

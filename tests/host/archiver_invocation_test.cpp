@@ -209,10 +209,16 @@ TEST(ArchiverTable, MemberTokens) {
         {" ; ", {}},
         {"\"my file.txt\"", {"\"my file.txt\""}}, // quotes keep a blank in the name
         {"\"a;b.txt\" c.txt", {"\"a;b.txt\"", "c.txt"}},
-        {"dir\\\"x y\".txt;z", {"dir\\\"x y\".txt", "z"}}, // quotes inside a token
-        {"\"open ended", {"\"open ended\""}},              // an unclosed quote is closed
-        {"\"\" a \"\"", {"a"}},                            // quotes around nothing name nothing
-        {"A\tB", {"A\tB"}},                                // only blanks and semicolons separate
+        {"\"open ended", {"\"open ended\""}},     // an unclosed quote runs to the end
+        {"\"\" a \" \"", {"\"\"", "a", "\" \""}}, // the empty name and a blank are names
+        {"A\tB", {"\"A\tB\""}},                   // only blanks and semicolons separate
+        // Windows quoting: backslashes count only before a quote.
+        {R"(dir\x.txt "b\\" "q\"q" x\" \")",
+         {R"(dir\x.txt)", R"(b\)", R"("q\"q")", R"("x\"")", R"("\"")"}},
+        {R"("x\\\" -d -o \"")", {R"("x\\\" -d -o \"")"}}, // one name: x\" -d -o "
+        // Names that an archiver could take for switches are named as paths.
+        {"-f..\\other.tar /x a-b", {".\\-f..\\other.tar", ".\\/x", "a-b"}},
+        {"\"-x y\"", {"\".\\-x y\""}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(memberTokens(c.files), c.tokens) << c.files;

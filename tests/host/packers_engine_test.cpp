@@ -455,6 +455,10 @@ TEST(PackersEngine, HostileNamesNeverLeaveTheDestination) {
         {"nul.txt", nullptr, nullptr},
         {"com1.log", nullptr, nullptr},
         {"LPT9", nullptr, nullptr},
+        {"COM\xB9", nullptr, nullptr}, // superscript digits name ports too
+        {"dir/lpt\xB3.txt", nullptr, nullptr},
+        {"com\xB2.txt", nullptr, nullptr},
+        {"COM\xBC", "COM\xBC", "COM\xBC"}, // not a digit
         {"stream.txt:hidden", nullptr, nullptr},
         {"dots../x", nullptr, nullptr},
         {"blank /x", nullptr, "x"},
@@ -503,10 +507,51 @@ TEST(MemberSpec, SplitsAtBlanksAndSemicolonsWithQuotedNames) {
         {"\"a;b c\";d", {"a;b c", "d"}},
         {"dir\\sub\\x.txt", {"dir/sub/x.txt"}},
         {"\"unterminated name", {"unterminated name"}},
+        {"\"\" \" \" \";\"", {"", " ", ";"}},
+        {R"("x\\\" -d -o \"")", {R"(x/" -d -o ")"}},
+        {".\\-f..\\other.tar ./././/x", {"-f../other.tar", "/x"}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(MemberSpec::fromText(c.text).patterns(), c.patterns)
             << (c.text ? c.text : "null");
+}
+
+TEST(MemberSpec, NothingNamedIsNeverEveryMember) {
+    const std::vector<std::string> members = {"a.txt", "b.txt", "*",           "\"\"",
+                                              " ",     "-x",    "a.txt b.txt", ";"};
+    struct Case {
+        MemberSpec spec;
+        std::vector<std::string> matched;
+    };
+    auto exact = [&](MemberSpec spec) {
+        spec.preferExactNames(members);
+        return spec;
+    };
+    const Case cases[] = {
+        {MemberSpec::fromText(nullptr), members},
+        {MemberSpec::fromArguments({}), members},
+        {MemberSpec::fromText(""), {}},
+        {MemberSpec::fromText(" ; "), {}},
+        {MemberSpec::fromArguments({""}), {}},
+        {MemberSpec::fromText("\"\""), {}},
+        // A wildcard that is a member's name names that member.
+        {MemberSpec::fromText("*"), members},
+        {exact(MemberSpec::fromText("*")), {"*"}},
+        {exact(MemberSpec::fromArguments({"*"})), {"*"}},
+        {exact(MemberSpec::fromArguments({"*.txt"})), {"a.txt", "b.txt", "a.txt b.txt"}},
+        {MemberSpec::fromText(R"("\"\"")"), {"\"\""}},
+        {MemberSpec::fromText("\" \""), {" "}},
+        {MemberSpec::fromArguments({".\\-x"}), {"-x"}},
+        {MemberSpec::fromText("\"a.txt b.txt\""), {"a.txt b.txt"}},
+        {MemberSpec::fromText("\"a.txt?b.txt\""), {"a.txt b.txt"}},
+        {exact(MemberSpec::fromText("?")), {" "}}, // as a console listing shows " "
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> matched;
+        for (const std::string& m : members)
+            if (c.spec.match(m) >= 0) matched.push_back(m);
+        EXPECT_EQ(matched, c.matched) << ::testing::PrintToString(c.spec.patterns());
+    }
 }
 
 TEST(MemberSpec, WildcardsAsOnDos) {

@@ -4,11 +4,15 @@
 #include "LzhDecoder.h"
 #include "LzhEncoder.h"
 #include "LzhHeader.h"
+#include "Engine.h"
+#include "LzhRecords.h"
 #include "packers_test_util.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -381,6 +385,45 @@ TEST(LzhCoding, StopsWhenTheOutputSaysSo) {
                   },
                   [](const uint8_t*, size_t) { return false; }, r),
               EncodeStatus::Stopped);
+}
+
+TEST(LzhRecords, SizesThatWrapAroundAreRefused) {
+    // A level-2 header whose 64-bit packed size brings the next header back to itself.
+    std::ifstream in(std::string(KOPRA_FUZZ_CORPUS) + "/lzh_records/size_wraps_to_own_header",
+                     std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_FALSE(bytes.empty());
+    packers::MemoryAccess source(std::move(bytes));
+    packers::LzhArchive archive;
+    std::string why;
+    EXPECT_EQ(packers::readLzhArchive(source, archive, why), packers::kBrokenArchive);
+    EXPECT_EQ(why, "member data cut off: a.txt");
+}
+
+TEST(LzhRecords, StatedSizesBeyondAnyRatioAreNotExtracted) {
+    // Ten packed bytes cannot decode to 100 MB (-lh5-), nor stored ones to more than themselves.
+    packers_test::ScratchDir dir;
+    std::vector<uint8_t> archive;
+    for (const char* method : {"-lh5-", "-lh0-"}) {
+        kopra::lzh::Header h;
+        h.method = method;
+        h.name = std::string("big") + method[3];
+        h.packedSize = 70000;
+        h.originalSize = std::string(method) == "-lh5-" ? uint64_t(200) << 20 : 300000;
+        std::vector<uint8_t> header = kopra::lzh::writeHeader(h, 2);
+        archive.insert(archive.end(), header.begin(), header.end());
+        archive.resize(archive.size() + h.packedSize);
+    }
+    archive.push_back(0);
+    packers_test::writeBytes(dir / "big.lzh", archive);
+    packers::Request r;
+    r.archive = dir / "big.lzh";
+    r.directory = dir.path().string();
+    packers::Progress progress;
+    packers::Report report;
+    EXPECT_EQ(packers::extractArchive(packers::Format::Lzh, r, progress, report),
+              packers::kBrokenArchive);
+    EXPECT_EQ(packers_test::tree(dir.path()).size(), 1u) << "nothing but the archive";
 }
 
 TEST(LzhHeader, DamagedHeadersAreRefused) {

@@ -4,8 +4,9 @@
 //   temp\   the temporary directory (TMP and TEMP) of the process and its children
 //   work\   the current directory, where the archives named by the tests lie
 //   out\    a destination directory for Extract and Append
-// The test program itself lives in a directory of its own (not bin\), so that the file search,
-// which looks in the program's directory first, finds only what a test puts in tools\.
+// The test program itself lives in a directory of its own (not bin\), and the library is
+// loaded from a copy in lib\, so that the file search, which looks in the library's and the
+// program's directories first, finds only what a test puts in tools\.
 // Every message box is caught; a test takes the ones it expects, and any other fails it.
 #include <windows.h>
 
@@ -13,6 +14,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -85,6 +87,30 @@ inline std::vector<std::string> fileNames(const std::string& dir) {
     } while (FindNextFileA(search, &found));
     FindClose(search);
     return names;
+}
+
+// Every file below a directory: path with '/' -> contents.
+using Tree = std::map<std::string, std::string>;
+
+inline void collectTree(const std::string& dir, const std::string& prefix, Tree& tree) {
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((dir + "\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return;
+    do {
+        std::string name = found.cFileName;
+        if (name == "." || name == "..") continue;
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            collectTree(dir + "\\" + name, prefix + name + "/", tree);
+        else
+            tree[prefix + name] = readFile(dir + "\\" + name);
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+}
+
+inline Tree treeOf(const std::string& dir) {
+    Tree tree;
+    collectTree(dir, "", tree);
+    return tree;
 }
 
 inline size_t fileCount(const std::string& dir) {
@@ -163,7 +189,12 @@ class Kopra32Test : public ::testing::Test {
         SetEnvironmentVariableA("KOPRA_DOUBLE_LOG", programLog_.c_str());
         SetEnvironmentVariableA("KOPRA_SUPPORT_LOG", libraryLog_.c_str());
 
-        dll_ = std::make_unique<DllUnderTest>(binFile("kopra32.dll").c_str());
+        // The library searches its own directory first: a copy of it in a directory of its
+        // own, so that only tools\ holds archivers (bin\ holds every packer).
+        std::string library = root_ + "\\lib\\kopra32.dll";
+        ASSERT_TRUE(CreateDirectoryA((root_ + "\\lib").c_str(), nullptr));
+        ASSERT_TRUE(CopyFileA(binFile("kopra32.dll").c_str(), library.c_str(), FALSE));
+        dll_ = std::make_unique<DllUnderTest>(library.c_str());
         ASSERT_NE(dll_->module(), nullptr) << "LoadLibrary error " << GetLastError();
         list_ = dll_->byOrdinal<Operation>(1);
         extract_ = dll_->byOrdinal<Operation>(2);

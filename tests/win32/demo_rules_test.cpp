@@ -158,6 +158,53 @@ TEST(DemoView, ExtractedCopyLiesInTheDirectoryWithoutTheMembersPath) {
     EXPECT_EQ(extractedPath("C:\\TEMP", "DOCS\\README"), "C:\\TEMP\\README");
 }
 
+TEST(DemoView, ProgramsAndScriptsAreNeverRun) {
+    struct Case {
+        const char* name;
+        bool program;
+    } const cases[] = {
+        {"README.TXT________________.exe", true},
+        {"x.bat", true},
+        {"X.CMD", true},
+        {"setup.com", true},
+        {"a.scr", true},
+        {"b.pif", true},
+        {"c.lnk", true},
+        {"d.vbs", true},
+        {"e.js", true},
+        {"f.wsf", true},
+        {"g.hta", true},
+        {"h.ps1", true},
+        {"i.exe. . ", true}, // Windows drops the trailing dots and blanks
+        {"j.xyz", true},     // named by PATHEXT
+        {"README.TXT", false},
+        {"exe", false},
+        {"a.exe.txt", false},
+        {"noextension", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(runsAsProgram(c.name, ".COM;.EXE;;.XYZ"), c.program) << c.name;
+    EXPECT_EQ(privateFolderName(0x1a2b), "qlt00001a2b");
+}
+
+TEST(DemoView, LongNamesKeepTheirExtensionVisible) {
+    auto widthOf = [](std::string_view t) { return static_cast<int>(t.size()) * 10; };
+    struct Case {
+        const char* name;
+        int width;
+        const char* shown;
+    } const cases[] = {
+        {"README.TXT", 100, "README.TXT"},
+        {"README.TXT________________.exe", 200, "README.TXT___....exe"},
+        {"README.TXT________________.exe", 70, "....exe"},
+        {"README.TXT________________.exe", 40, "...e"},
+        {"dir.d/averylongnamewithoutextension", 150, "dir.d/averyl..."},
+        {"x", 0, "..."},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(fittedName(c.name, c.width, widthOf), c.shown) << c.name << " " << c.width;
+}
+
 TEST(DemoView, CommandLineQuotesProgramAndFile) {
     EXPECT_EQ(commandLine("C:\\Program Files\\quillet.exe", "C:\\My Temp\\X.ZIP"),
               "\"C:\\Program Files\\quillet.exe\" \"C:\\My Temp\\X.ZIP\"");

@@ -106,7 +106,7 @@ TEST_F(DemoWindow, DelKeyAsksAndDeletesTheSelectedMember) {
     ASSERT_EQ(fake_.count("Delete"), 1);
     const RecordedCall& call = fake_.calls.back();
     EXPECT_EQ(call.archive, "C:\\ARC\\SAMPLE.ZIP");
-    EXPECT_EQ(call.files, "INNER.ZIP");
+    EXPECT_EQ(call.files, "\"INNER.ZIP\"") << "quoted: one member, never a wildcard";
     EXPECT_FALSE(call.hasDirectory);
     EXPECT_EQ(call.flags, 0x200u);
     EXPECT_EQ(call.owner, window_);
@@ -160,8 +160,10 @@ TEST_F(DemoWindow, ReturnSpaceAndDoubleClickExtractTheSelectedMember) {
     for (const RecordedCall& call : fake_.calls) {
         if (call.operation != "Extract") continue;
         EXPECT_EQ(call.archive, "C:\\ARC\\SAMPLE.ZIP");
-        EXPECT_EQ(call.files, "LOGO.BMP");
-        EXPECT_EQ(call.directory, tempDirectory()) << "without its closing backslash";
+        EXPECT_EQ(call.files, "\"LOGO.BMP\"");
+        // A folder of its own in the temporary directory, gone once the view is over.
+        EXPECT_EQ(call.directory.rfind(tempDirectory() + "\\qlt", 0), 0u) << call.directory;
+        EXPECT_EQ(GetFileAttributesA(call.directory.c_str()), INVALID_FILE_ATTRIBUTES);
         EXPECT_EQ(call.flags, 0x200u);
     }
     ASSERT_EQ(fake_.errors.size(), 3u);

@@ -240,8 +240,16 @@ TEST_F(Kopra32Invocation, ExactCommandLinesAndDirectories) {
          {"RAR.EXE -y e " + archiveDir + "NAME.RAR A.TXT",
           "RAR.EXE -y e " + archiveDir + "NAME.RAR B.TXT",
           "RAR.EXE -y e " + archiveDir + "NAME.RAR \"my file.txt\""}},
-        // Nothing named: nothing run.
-        {&Kopra32Test::delete_, "A.ZIP", " ; ", false, KAF_NOPATHS, {}},
+        // A name that starts like a switch is passed as a path in the current directory; the
+        // member x\" -d -o " stays one argument (quotes and backslashes before them escaped).
+        {&Kopra32Test::delete_,
+         "A.ZIP",
+         R"(-f..\other.zip;/x;"x\\\" -d -o \"")",
+         false,
+         KAF_NOPATHS,
+         {"PKZIP.EXE -d " + archiveDir + "A.ZIP .\\-f..\\other.zip",
+          "PKZIP.EXE -d " + archiveDir + "A.ZIP .\\/x",
+          "PKZIP.EXE -d " + archiveDir + R"(A.ZIP "x\\\" -d -o \"")"}},
     };
     for (const Case& c : cases) {
         DeleteFileA(programLog_.c_str());
@@ -254,6 +262,13 @@ TEST_F(Kopra32Invocation, ExactCommandLinesAndDirectories) {
             EXPECT_EQ(runs[i].directory, c.toOut ? out_ : work_) << runs[i].commandLine;
         }
     }
+    // Nothing named is no request for everything: nothing runs.
+    DeleteFileA(programLog_.c_str());
+    for (const char* files : {" ; ", "", "  "}) {
+        KAREQUEST r = request("A.ZIP", files, nullptr, KAF_NOPATHS);
+        EXPECT_EQ(delete_(&r), KAERR_FILE_NOT_FOUND) << '"' << files << '"';
+    }
+    EXPECT_TRUE(programRuns().empty());
 }
 
 TEST_F(Kopra32Invocation, ArchivePathsForChildrenInOtherDirectories) {
@@ -436,6 +451,45 @@ TEST_F(Kopra32Invocation, MissingProgramShowsMessage1003) {
     DestroyWindow(owner);
 }
 
+TEST_F(Kopra32Invocation, LibrariesAndProgramsBesideTheArchiveAreNeverUsed) {
+    // Planted in the current directory, where a downloaded archive lies.
+    installLibrary("MAFFEL32.DLL");
+    ASSERT_TRUE(MoveFileA((tools_ + "\\MAFFEL32.DLL").c_str(), (work_ + "\\MAFFEL32.DLL").c_str()));
+    installProgram("PKUNZIP.EXE", work_);
+    installProgram("LHA.EXE");
+    // A relative PATH entry is the current directory by another name.
+    SetEnvironmentVariableA("PATH", (".;" + tools_ + ";work").c_str());
+    KAREQUEST r = request("A.ZIP");
+    EXPECT_EQ(list_(&r), KAERR_DOS_BOX);
+    EXPECT_EQ(takeBoxes().size(), 1u) << "PKUNZIP is missing";
+    EXPECT_TRUE(libraryCalls().empty());
+    EXPECT_EQ(GetModuleHandleA("MAFFEL32.DLL"), nullptr) << "never loaded";
+    EXPECT_TRUE(programRuns().empty());
+    EXPECT_STREQ(extensionString_(0), "*.LZH");
+    // Found on PATH, the same program is used.
+    r = request("A.LZH");
+    EXPECT_EQ(list_(&r), 0);
+    ASSERT_EQ(programRuns().size(), 1u);
+    EXPECT_EQ(programRuns()[0].commandLine, tools_ + "\\LHA.EXE -v A.LZH");
+}
+
+TEST_F(Kopra32Invocation, TarWithoutPathsRunsInAFolderOfItsOwn) {
+    installProgram("TAR.EXE");
+    KAREQUEST r = request("A.TAR", "M.TXT", out_.c_str(), KAF_NOPATHS);
+    EXPECT_EQ(extract_(&r), 0);
+    ASSERT_EQ(programRuns().size(), 1u);
+    EXPECT_EQ(programRuns()[0].commandLine, tools_ + "\\TAR.EXE -x -f " + work_ + "\\A.TAR M.TXT");
+    EXPECT_EQ(programRuns()[0].directory.rfind(out_ + "\\~kx", 0), 0u)
+        << programRuns()[0].directory;
+    EXPECT_EQ(GetFileAttributesA(programRuns()[0].directory.c_str()), INVALID_FILE_ATTRIBUTES)
+        << "removed afterwards";
+    // An archive name that starts like a switch is listed by its full path.
+    r = request("-t.TAR");
+    EXPECT_EQ(list_(&r), 0);
+    EXPECT_EQ(programRuns().back().commandLine,
+              tools_ + "\\TAR.EXE -t -v -f " + work_ + "\\-t.TAR");
+}
+
 TEST_F(Kopra32Invocation, ProgramThatCannotStartShowsMessage1002) {
     installProgram("RAR.EXE");
     // A working directory that does not exist: the start fails with the system's error 267.
@@ -571,14 +625,6 @@ TEST_F(Kopra32Invocation, StopAtTheFirstCallEndsTheChildWithinThatCall) {
     r.lpfnCallback = recordingCallback;
     EXPECT_EQ(list_(&r), 0);
     EXPECT_EQ(listing(), "A.TXT\t1234\t1234\t100.0\t5.01.95\t12:00\t\n");
-}
-
-TEST_F(Kopra32Invocation, FileSearchFindsProgramsInTheCurrentDirectoryToo) {
-    installProgram("LHA.EXE", work_);
-    KAREQUEST r = request("A.LZH");
-    EXPECT_EQ(list_(&r), 0);
-    ASSERT_EQ(programRuns().size(), 1u);
-    EXPECT_EQ(programRuns()[0].commandLine, work_ + "\\LHA.EXE -v A.LZH");
 }
 
 } // namespace

@@ -13,7 +13,8 @@ add_custom_target(packers_fixtures DEPENDS "${packers_fixtures}/stamp")
 # Runs from a directory of its own, so that only what a test copies to its tools\ directory
 # is found by the library's file search (bin\ holds every packer).
 find_library(PACKERS_TEST_ZLIB NAMES libz.a z REQUIRED)
-kopra_test(packers_win32_tests packers_test.cpp packers_arc_zoo_test.cpp LIBS ${PACKERS_TEST_ZLIB})
+kopra_test(packers_win32_tests packers_test.cpp packers_arc_zoo_test.cpp packers_hostile_test.cpp
+  LIBS ${PACKERS_TEST_ZLIB} kopra_lzh kopra_common)
 set_target_properties(packers_win32_tests PROPERTIES
   RUNTIME_OUTPUT_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}/packers")
 target_include_directories(packers_win32_tests PRIVATE

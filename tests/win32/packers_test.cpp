@@ -184,11 +184,8 @@ TEST_F(PackersTest, ProgramsExtractExactly) {
         std::string flat = directory("flat" + std::to_string(n));
         r = request(c.archive.c_str(), "sub/b.txt", flat.c_str(), KAF_NOPATHS);
         ASSERT_EQ(extract_(&r), 0);
-        // TAR has one switch set for both: its members keep their directories.
-        if (std::string(c.program) == "TAR.EXE")
-            EXPECT_TRUE(treeOf(flat) == only(expected_, {"sub/b.txt"}));
-        else
-            EXPECT_EQ(treeOf(flat), (Tree{{"b.txt", expected_.at("sub/b.txt")}}));
+        // TAR too, although its one switch set keeps directories: kopra32 flattens them.
+        EXPECT_EQ(treeOf(flat), (Tree{{"b.txt", expected_.at("sub/b.txt")}}));
 
         if (!c.withBlankName) continue;
         for (const char* name : {"\"my file.txt\"", "my?file.txt"}) {
