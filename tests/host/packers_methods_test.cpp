@@ -104,4 +104,55 @@ INSTANTIATE_TEST_SUITE_P(OtherTools, PackersMethods, testing::ValuesIn(cases()),
                              return n;
                          });
 
+// A truncated archive lists the members in front of the cut, then reports the damage.
+TEST(PackersTruncated, ListsTheWholeMembersThenFails) {
+    struct Cut {
+        const char* archive;
+        Format format;
+        double keep; // fraction of the archive kept
+        size_t members;
+    };
+    const Cut cuts[] = {
+        {"jlha-lzs.lzh", Format::Lzh, 0.7, 2}, // inside the third of four members
+        {"tar.txz", Format::Tar, 0.9, 1},      // a compressed stream cut inside its second member
+        {"la-test_read_format_rar.rar", Format::Rar, 0.5, 1},
+    };
+    for (const Cut& c : cuts) {
+        SCOPED_TRACE(c.archive);
+        std::vector<uint8_t> bytes = packers_test::readBytes(kFixtures / "archives" / c.archive);
+        ScratchDir dir;
+        std::string cut = dir / "cut";
+        bytes.resize(size_t(double(bytes.size()) * c.keep));
+        packers_test::writeBytes(cut, bytes);
+        std::vector<Member> members;
+        Progress progress;
+        Report report;
+        EXPECT_NE(listArchive(c.format, cut, members, progress, report), 0);
+        EXPECT_FALSE(report.messages.empty());
+        EXPECT_EQ(members.size(), c.members);
+    }
+}
+
+// One volume of a multi-volume RAR archive is refused, saying why, rather than listed with its
+// members cut short.
+TEST(PackersRarVolumes, AreRefusedWithAClearMessage) {
+    for (const char* volume : {"test_rar_multivolume_single_file.part1.rar",
+                               "test_read_format_rar5_multiarchive.part01.rar"}) {
+        SCOPED_TRACE(volume);
+        std::string archive = (kFixtures / "volumes" / volume).string();
+        std::vector<Member> members;
+        Progress progress;
+        Report report;
+        EXPECT_EQ(listArchive(Format::Rar, archive, members, progress, report), kBrokenArchive);
+        ScratchDir out;
+        Request request;
+        request.archive = archive;
+        request.directory = out.path().string();
+        EXPECT_EQ(extractArchive(Format::Rar, request, progress, report), kBrokenArchive);
+        ASSERT_EQ(report.messages.size(), 2u);
+        EXPECT_NE(report.messages[0].find("multi-volume"), std::string::npos);
+        EXPECT_TRUE(fs::is_empty(out.path()));
+    }
+}
+
 } // namespace
