@@ -1,5 +1,7 @@
 #include "Inflate64.h"
 
+#include "PackedInput.h"
+
 #include <algorithm>
 #include <memory>
 #include <vector>
@@ -20,7 +22,7 @@ class BitReader {
 
     uint32_t peek(int n) {
         while (count_ < n) {
-            bits_ |= uint64_t(nextByte()) << count_;
+            bits_ |= uint64_t(input_.next()) << count_;
             count_ += 8;
         }
         return uint32_t(bits_ & ((uint64_t(1) << n) - 1));
@@ -36,27 +38,10 @@ class BitReader {
         return v;
     }
     void alignToByte() { skip(count_ % 8); }
-    bool overrun() const { return padding_ * 8 > uint64_t(count_); }
+    bool overrun() const { return input_.padding() * 8 > uint64_t(count_); }
 
   private:
-    uint8_t nextByte() {
-        if (pos_ == len_) {
-            len_ = end_ ? 0 : input_(buffer_, sizeof buffer_);
-            pos_ = 0;
-            if (len_ == 0) {
-                end_ = true;
-                ++padding_;
-                return 0;
-            }
-        }
-        return buffer_[pos_++];
-    }
-
-    const InputFn& input_;
-    uint8_t buffer_[4096];
-    size_t pos_ = 0, len_ = 0;
-    bool end_ = false;
-    uint64_t padding_ = 0;
+    PackedInput input_;
     uint64_t bits_ = 0;
     int count_ = 0;
 };

@@ -6,19 +6,6 @@
 
 namespace kopra::lzh::detail {
 
-uint8_t BitReader::nextByte() {
-    if (pos_ == len_) {
-        len_ = end_ ? 0 : input_(buffer_, sizeof buffer_);
-        pos_ = 0;
-        if (len_ == 0) {
-            end_ = true;
-            ++padding_;
-            return 0;
-        }
-    }
-    return buffer_[pos_++];
-}
-
 bool Huffman::build(const uint8_t* lengths, int n) {
     single_ = -1;
     int count[kMaxCodeLength + 1] = {};

@@ -2,6 +2,7 @@
 // Pieces the LZH method decoders share: the bit reader, canonical Huffman codes and the
 // sliding window that hands out decoded bytes. Internal to the decoders.
 #include "LzhDecoder.h"
+#include "PackedInput.h"
 
 #include <cstdint>
 #include <vector>
@@ -18,7 +19,7 @@ class BitReader {
 
     uint32_t peek(int n) {
         while (count_ <= 24) {
-            bits_ |= uint32_t(nextByte()) << (24 - count_);
+            bits_ |= uint32_t(input_.next()) << (24 - count_);
             count_ += 8;
         }
         return bits_ >> (32 - n);
@@ -35,18 +36,12 @@ class BitReader {
         return v;
     }
     // Whether any bit handed out so far came from beyond the end of the input.
-    bool overrun() const { return padding_ * 8 > uint64_t(count_); }
+    bool overrun() const { return input_.padding() * 8 > uint64_t(count_); }
 
   private:
-    uint8_t nextByte();
-
-    const InputFn& input_;
-    uint8_t buffer_[4096];
-    size_t pos_ = 0, len_ = 0;
-    bool end_ = false;
-    uint64_t padding_ = 0; // zero bytes supplied past the end
-    uint32_t bits_ = 0;    // the next bits, left-aligned
-    int count_ = 0;        // how many of them are valid
+    PackedInput input_;
+    uint32_t bits_ = 0; // the next bits, left-aligned
+    int count_ = 0;     // how many of them are valid
 };
 
 // Canonical Huffman code (shorter codes first, equal lengths by symbol) as LZH writes it.
