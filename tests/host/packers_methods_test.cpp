@@ -39,7 +39,7 @@ std::map<std::string, std::vector<uint8_t>> filesBelow(const fs::path& dir) {
 struct Case {
     std::string name;
     Format format;
-    bool needsPatchedLibrary = false;
+    bool unreadByTheLibrary = false;
 };
 
 void PrintTo(const Case& c, std::ostream* os) {
@@ -59,7 +59,7 @@ std::vector<Case> cases() {
                        : format == "lzh" ? Format::Lzh
                        : format == "tar" ? Format::Tar
                                          : Format::Rar,
-                       flag == "patched"});
+                       flag == "unread"});
     }
     return all;
 }
@@ -68,9 +68,8 @@ class PackersMethods : public testing::TestWithParam<Case> {};
 
 TEST_P(PackersMethods, ListsAndExtractsExactly) {
     const Case& c = GetParam();
-    if (c.needsPatchedLibrary)
-        GTEST_SKIP() << "Debian's libarchive clears its RAR 4 window between blocks; the "
-                        "Windows build carries the correction";
+    if (c.unreadByTheLibrary)
+        GTEST_SKIP() << "libarchive 3.6.2 with Debian's security updates fails this member's CRC";
     std::string archive = (kFixtures / "archives" / c.name).string();
     auto expected = filesBelow(kFixtures / "expected" / c.name);
     ASSERT_FALSE(expected.empty());
