@@ -2,3 +2,10 @@
 # Windows program declared with the graphics Windows tests.)
 add_executable(graphics_bench graphics_bench.cpp)
 target_link_libraries(graphics_bench PRIVATE mrd_formats benchmark::benchmark)
+
+# GIF and PCX reading natively; GIF side by side with giflib's DGifSlurp.
+find_package(GIF QUIET)
+if(GIF_FOUND)
+  add_executable(graphics_readers_bench graphics_readers_bench.cpp)
+  target_link_libraries(graphics_readers_bench PRIVATE mrd_formats benchmark::benchmark GIF::GIF)
+endif()

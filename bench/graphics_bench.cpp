@@ -27,7 +27,9 @@ void readInto(benchmark::State& state, const std::vector<uint8_t>& file) {
     for (auto _ : state) {
         kopra::MemorySource source(file);
         mrd::Dib dib;
-        if (mrd::readBmp(source, dib) != 0) state.SkipWithError("not read");
+        mrd::NoProgress none;
+        if (mrd::readWholeDib(mrd::readBmp, source, dib, none) != 0)
+            state.SkipWithError("not read");
         global.resize(dib.packedSize());
         dib.writePacked(global.data());
         benchmark::DoNotOptimize(global.data());

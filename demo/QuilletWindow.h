@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "LineDrawing.h"
+#include "WaitCursor.h"
 #include "WindowTitle.h"
 
 namespace quillet {
@@ -45,17 +46,7 @@ class BusyScope {
     WindowData& data_;
 };
 
-// Shows the wait cursor for as long as it lives.
-class WaitCursor {
-  public:
-    WaitCursor() : old_(SetCursor(LoadCursor(nullptr, IDC_WAIT))) {}
-    ~WaitCursor() { SetCursor(old_); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-
-  private:
-    HCURSOR old_;
-};
+using win32::WaitCursor;
 
 // A message box with a text from the string table, formatted with one argument.
 int messageFromTable(HWND owner, UINT id, UINT style, const char* caption, ...);

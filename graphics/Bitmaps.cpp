@@ -1,54 +1,21 @@
-// BMP files and packed DIBs: ipBmp2Dib, ipDib2Bmp, GrayDIB.
+// BMP files and packed DIBs: ipDib2Bmp, GrayDIB (the reader is in PictureReaders.cpp).
 #include <windows.h>
 
 #include <new>
 
 #include "Bmp.h"
 #include "Errors.h"
-#include "GlobalDib.h"
+#include "GlobalLock.h"
 #include "Gray.h"
-#include "MmioSource.h"
+#include "MmioFile.h"
 #include "Module.h"
+#include "WaitCursor.h"
 #include "mrd32.h"
 
 using namespace mrd::win;
+using namespace win32;
 
 namespace {
-
-// Shows the wait cursor for the length of a scope.
-class WaitCursor {
-public:
-    WaitCursor() : previous_(SetCursor(LoadCursor(nullptr, IDC_WAIT))) {}
-    ~WaitCursor() { SetCursor(previous_); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-
-private:
-    HCURSOR previous_;
-};
-
-UINT_PTR readBmpFile(LPCSTR name) {
-    MmioFile file(name, MMIO_READ | MMIO_DENYWRITE);
-    if (!file) return mrd::ErrNotBmp;
-    MmioSource source(file.handle());
-    mrd::BmpReader reader(source);
-    if (reader.readHeader() != 0) return mrd::ErrNotBmp;
-    // The pixels go straight into the caller's block: one copy of a large picture, not two.
-    const mrd::Dib& shape = reader.shape();
-    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, shape.packedSize());
-    if (!h) return mrd::ErrNotBmp;
-    {
-        GlobalLockGuard lock(h);
-        if (lock.bytes().size() < shape.packedSize()) {
-            lock.unlock();
-            GlobalFree(h);
-            return mrd::ErrNotBmp;
-        }
-        shape.writeHeaderAndTable(lock.bytes().data());
-        reader.readPixels(lock.bytes().data() + shape.pixelOffset());
-    }
-    return reinterpret_cast<UINT_PTR>(h);
-}
 
 int writeBmpFile(LPCSTR name, HGLOBAL dib) {
     if (!dib) return mrd::ErrWrite;
@@ -71,19 +38,6 @@ int writeBmpFile(LPCSTR name, HGLOBAL dib) {
 }
 
 } // namespace
-
-extern "C" HGLOBAL WINAPI ipBmp2Dib(LPCSTR name, DWORD flags, IPPROGRESSPROC) {
-    UINT_PTR result;
-    {
-        WaitCursor wait;
-        try {
-            result = readBmpFile(name);
-        } catch (const std::bad_alloc&) {
-            result = mrd::ErrNotBmp;
-        }
-    }
-    return reinterpret_cast<HGLOBAL>(readerResult(result, flags));
-}
 
 extern "C" int WINAPI ipDib2Bmp(LPCSTR name, DWORD flags, IPPROGRESSPROC, HGLOBAL dib) {
     int result;

@@ -1,7 +1,8 @@
 #include "ConversionState.h"
 
 #include "Errors.h"
-#include "Module.h"
+#include "ProgressBar.h"
+#include "WaitBox.h"
 #include "mrd32.h"
 #include "resource.h"
 
@@ -9,17 +10,12 @@ namespace mrd::win {
 
 namespace {
 
-constexpr UINT_PTR kTimerId = 4;
-constexpr UINT kSetPosition = WM_USER + 2;
-
 struct State {
     bool busy = false;
     ProgressCallback callback = nullptr;
     HWND dialog = nullptr;
     HCURSOR savedCursor = nullptr;
     bool cursorChanged = false;
-    volatile bool cancel = false;
-    volatile bool tick = false;
 } g_state;
 
 } // namespace
@@ -29,13 +25,11 @@ int setUpConversion(HWND parent, ProgressCallback callback) {
     g_state.busy = true;
     // Every conversion starts uncancelled, also one without a dialog: a cancel left from an
     // earlier dialog would otherwise stop it at its first poll.
-    g_state.cancel = false;
+    clearWaitBoxCancel();
     if (callback) {
         g_state.callback = callback;
     } else if (parent) {
-        g_state.tick = false;
-        // Modeless, and the owner stays enabled: the caller's windows keep working.
-        g_state.dialog = CreateDialogParamA(module(), IDD_WAITBOX, parent, A0, 0);
+        g_state.dialog = createWaitBox(parent);
     } else {
         g_state.savedCursor = SetCursor(LoadCursor(nullptr, IDC_WAIT));
         g_state.cursorChanged = true;
@@ -58,11 +52,10 @@ void releaseConversion() {
 
 bool pollConversion(int percent) {
     if (g_state.callback) return g_state.callback() == 0;
-    const bool stop = g_state.cancel;
-    if (g_state.tick && g_state.dialog) {
-        SendDlgItemMessageA(g_state.dialog, IDC_PROGRESS_BAR, kSetPosition,
+    const bool stop = waitBoxCancelled();
+    if (g_state.dialog && takeWaitBoxTick()) {
+        SendDlgItemMessageA(g_state.dialog, IDC_PROGRESS_BAR, kProgressSetPosition,
                             static_cast<WPARAM>(percent), 0);
-        g_state.tick = false;
     }
     MSG msg;
     if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
@@ -79,9 +72,9 @@ bool pollConversion(int percent) {
 bool conversionBusy() { return g_state.busy; }
 HWND conversionDialog() { return g_state.dialog; }
 
-ConversionScope::ConversionScope(DWORD flags, ProgressCallback callback) {
+ConversionScope::ConversionScope(DWORD flags, ProgressCallback callback, HWND parent) {
     if (flags & IPF_NOPROGRESS) return;
-    status_ = setUpConversion(nullptr, callback);
+    status_ = setUpConversion(parent, callback);
     owns_ = status_ == 0;
 }
 
@@ -90,42 +83,3 @@ ConversionScope::~ConversionScope() {
 }
 
 } // namespace mrd::win
-
-using namespace mrd::win;
-
-extern "C" INT_PTR CALLBACK A0(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
-    switch (message) {
-    case WM_INITDIALOG: {
-        SetTimer(dialog, kTimerId, 200, nullptr);
-        if (IsZoomed(dialog)) break;
-        RECT box;
-        GetWindowRect(dialog, &box);
-        const int w = box.right - box.left, h = box.bottom - box.top;
-        HWND parent = GetParent(dialog);
-        const bool popup = GetWindowLongA(dialog, GWL_STYLE) & WS_POPUP;
-        int x, y;
-        if (parent && !popup) {
-            RECT client;
-            GetClientRect(parent, &client);
-            x = (client.right - client.left - w) / 2;
-            y = (client.bottom - client.top - h) / 3;
-        } else {
-            x = (GetSystemMetrics(SM_CXSCREEN) - w) / 2;
-            y = (GetSystemMetrics(SM_CYSCREEN) - h) / 3;
-        }
-        SetWindowPos(dialog, nullptr, x, y, 0, 0,
-                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-        break;
-    }
-    case WM_COMMAND:
-        if (LOWORD(wParam) == IDCANCEL) g_state.cancel = true;
-        break;
-    case WM_TIMER:
-        g_state.tick = true;
-        break;
-    case WM_DESTROY:
-        KillTimer(dialog, kTimerId);
-        break;
-    }
-    return 0;
-}

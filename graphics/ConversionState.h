@@ -26,11 +26,12 @@ public:
     bool poll(int percent) override { return pollConversion(percent); }
 };
 
-// For a reader or writer called on its own: sets the state up (no parent, the caller's
-// callback) unless the flags carry IPF_NOPROGRESS, and releases it when it goes.
+// Sets the state up unless the flags carry IPF_NOPROGRESS, and releases it when it goes, on
+// every path out of the scope (an exception included). A reader or writer called on its own
+// passes no parent; the dispatchers pass theirs.
 class ConversionScope {
 public:
-    ConversionScope(DWORD flags, ProgressCallback callback);
+    ConversionScope(DWORD flags, ProgressCallback callback, HWND parent = nullptr);
     ~ConversionScope();
     ConversionScope(const ConversionScope&) = delete;
     ConversionScope& operator=(const ConversionScope&) = delete;

@@ -4,6 +4,7 @@
 #include "Dispatch.h"
 
 #include <new>
+#include <optional>
 #include <string>
 
 #include "ConversionState.h"
@@ -131,15 +132,19 @@ int importPicture(HGLOBAL* dibOut, HMETAFILE* metaOut, LPSTR name, DWORD flags,
         }
     }
 
-    bool ownsState = false;
-    if (valid && type && !(flags & IPF_NOPROGRESS)) {
-        error = setUpConversion(parent, progress);
-        ownsState = error == 0;
+    std::optional<ConversionScope> state;
+    if (valid && type) {
+        state.emplace(flags, progress, parent);
+        error = state->status();
     }
 
     Picture picture;
     if (!error && type) {
-        error = readAndConvert(type, file, flags, progress, size, picture);
+        try {
+            error = readAndConvert(type, file, flags, progress, size, picture);
+        } catch (const std::bad_alloc&) {
+            error = ErrNoMemory;
+        }
         if (error) picture.discard();
     }
 
@@ -148,7 +153,7 @@ int importPicture(HGLOBAL* dibOut, HMETAFILE* metaOut, LPSTR name, DWORD flags,
         ipErrorMsg(error);
         result = 0;
     }
-    if (ownsState) releaseConversion();
+    state.reset();
 
     if (dibOut) *dibOut = reinterpret_cast<HGLOBAL>(picture.dib);
     if (metaOut) *metaOut = reinterpret_cast<HMETAFILE>(picture.meta);
@@ -205,17 +210,17 @@ int exportPicture(LPSTR name, DWORD flags, IPPROGRESSPROC progress, int type, HW
     }
     if (!type) return 0;
 
-    int error = 0;
-    bool ownsState = false;
-    if (!(flags & IPF_NOPROGRESS)) {
-        error = setUpConversion(parent, progress);
-        ownsState = error == 0;
+    ConversionScope state(flags, progress, parent);
+    int error = state.status();
+    if (!error) {
+        try {
+            error = writePicture(type, buffer, (flags & ~IPF_ERRORBOX) | IPF_NOPROGRESS,
+                                 progress, size, dib, meta);
+        } catch (const std::bad_alloc&) {
+            error = ErrNoMemory;
+        }
     }
-    if (!error)
-        error = writePicture(type, buffer, (flags & ~IPF_ERRORBOX) | IPF_NOPROGRESS, progress,
-                             size, dib, meta);
     if (error && (flags & IPF_ERRORBOX)) ipErrorMsg(error);
-    if (ownsState) releaseConversion();
     return error;
 }
 
@@ -243,9 +248,10 @@ DibToMetaFn& dibToMetaSlot() { return g_dibToMeta; }
 
 extern "C" int WINAPI ipImport(HGLOBAL* dib, HMETAFILE* metafile, LPSTR name, DWORD flags,
                                IPPROGRESSPROC progress, int type, HWND parent, SIZE* size) {
+    // No exception leaves the library; the conversion state is released by its scope.
     try {
         return importPicture(dib, metafile, name, flags, progress, type, parent, size);
-    } catch (const std::bad_alloc&) {
+    } catch (...) {
         if (dib) *dib = nullptr;
         if (metafile) *metafile = nullptr;
         return ErrNoMemory;
@@ -256,7 +262,7 @@ extern "C" int WINAPI ipExport(LPSTR name, DWORD flags, IPPROGRESSPROC progress,
                                HWND parent, SIZE* size, HGLOBAL dib, HMETAFILE metafile) {
     try {
         return exportPicture(name, flags, progress, type, parent, size, dib, metafile);
-    } catch (const std::bad_alloc&) {
+    } catch (...) {
         return ErrNoMemory;
     }
 }

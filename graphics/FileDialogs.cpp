@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "Dib.h"
 #include "DispatchRules.h"
-#include "GlobalDib.h"
+#include "GlobalLock.h"
 #include "Module.h"
 #include "mrd32.h"
 #include "resource.h"
@@ -80,7 +81,7 @@ void buildSubFormatControls(HWND dialog, SaveDialogRecord& record) {
 }
 
 int dibBits(HGLOBAL dib) {
-    GlobalLockGuard lock(dib);
+    win32::GlobalLockGuard lock(dib);
     auto view = viewPackedDib(lock.bytes());
     return view ? view->header.bitCount : 0;
 }
@@ -104,7 +105,7 @@ int runOpenDialog(HWND parent, DWORD flags, bool haveSize, char* name) {
     if (rasters) lists.push_back(IDS_IMPORT_FILTER_RASTER);
     std::vector<char> filter = filterText(lists);
     if (!*name) {
-        DWORD which = (metafiles ? 0x8 : 0) | (rasters ? 0x10 : 0);
+        DWORD which = (metafiles ? IPX_METAFILES : 0) | (rasters ? IPX_RASTERS : 0);
         lstrcpynA(name, ipGetImportExtensions(which), kNameBufferChars);
     }
     const std::string title = loadString(IDS_IMPORT_TITLE);
@@ -183,8 +184,9 @@ void fillSubFormatBox(SaveDialogRecord& record) {
 
 } // namespace mrd::win
 
-extern "C" UINT_PTR CALLBACK OpenFileNameDialogHook(HWND dialog, UINT message, WPARAM wParam,
-                                                   LPARAM lParam) {
+namespace {
+
+UINT_PTR hookMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_INITDIALOG: {
         SetWindowLongPtrA(dialog, GWLP_USERDATA, lParam);
@@ -210,5 +212,16 @@ extern "C" UINT_PTR CALLBACK OpenFileNameDialogHook(HWND dialog, UINT message, W
     }
     default:
         return 0;
+    }
+}
+
+} // namespace
+
+extern "C" UINT_PTR CALLBACK OpenFileNameDialogHook(HWND dialog, UINT message, WPARAM wParam,
+                                                   LPARAM lParam) {
+    try {
+        return hookMessage(dialog, message, wParam, lParam);
+    } catch (...) {
+        return 0; // no exception crosses the dialog's own code: it goes on as without the hook
     }
 }

@@ -10,7 +10,6 @@ namespace mrd::win {
 namespace {
 
 constexpr int kRangeWord = 0, kPositionWord = 2;
-constexpr UINT kSetRange = WM_USER + 0, kSetPosition = WM_USER + 2, kStep = WM_USER + 4;
 
 HFONT g_font; // the last font any bar was given
 
@@ -151,15 +150,15 @@ extern "C" LRESULT CALLBACK ProBarProc(HWND w, UINT message, WPARAM wParam, LPAR
         SetWindowWord(w, kRangeWord, 100);
         SetWindowWord(w, kPositionWord, 0);
         return 0;
-    case kSetRange:
+    case kProgressSetRange:
         SetWindowWord(w, kRangeWord, static_cast<WORD>(wParam));
         repaintNow(w);
         return 0;
-    case kSetPosition:
+    case kProgressSetPosition:
         SetWindowWord(w, kPositionWord, static_cast<WORD>(wParam));
         repaintNow(w);
         return 0;
-    case kStep:
+    case kProgressStep:
         SetWindowWord(w, kPositionWord, static_cast<WORD>(word(w, kPositionWord) + wParam));
         repaintNow(w);
         return 0;

@@ -6,6 +6,10 @@
 namespace mrd::win {
 
 inline constexpr char kProgressClass[] = "MrdProgress";
+// Its messages: set the range (wParam), set the position (wParam), step the position up by
+// wParam.
+inline constexpr UINT kProgressSetRange = WM_USER + 0, kProgressSetPosition = WM_USER + 2,
+                      kProgressStep = WM_USER + 4;
 
 bool registerProgressBarClass(HINSTANCE instance);
 void unregisterProgressBarClass(HINSTANCE instance);

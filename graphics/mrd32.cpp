@@ -31,10 +31,14 @@ extern "C" int WINAPI ipTypFromName(LPSTR name, DWORD) {
 
 extern "C" LPCSTR WINAPI ipGetImportExtensions(DWORD flags) {
     static char extensions[121]; // returned to callers; overwritten by the next call
-    std::string text;
-    if (flags & 0x8) text += loadString(IDS_IMPORT_EXT_META, 60);
-    if (flags & 0x10) text += loadString(IDS_IMPORT_EXT_RASTER, 60);
-    if (!text.empty() && text.back() == ';') text.pop_back();
-    lstrcpynA(extensions, text.c_str(), sizeof extensions);
+    try {
+        std::string text;
+        if (flags & IPX_METAFILES) text += loadString(IDS_IMPORT_EXT_META, 60);
+        if (flags & IPX_RASTERS) text += loadString(IDS_IMPORT_EXT_RASTER, 60);
+        if (!text.empty() && text.back() == ';') text.pop_back();
+        lstrcpynA(extensions, text.c_str(), sizeof extensions);
+    } catch (...) {
+        extensions[0] = '\0'; // no exception leaves the library
+    }
     return extensions;
 }

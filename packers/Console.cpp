@@ -29,6 +29,8 @@ int exitCodeFor(int status) {
         return kExitTempFile;
     case kOutOfMemory:
         return kExitNoMemory;
+    case kUnsupported:
+        return kExitUnsupported;
     default:
         return kExitReadWrite;
     }
@@ -107,6 +109,30 @@ int printListing(Format format, Layout layout, const std::string& archive, Repor
     // A damaged archive: what could be read, then (from the caller) the damage.
     if (status == kOk || !members.empty()) printOut(consoleListing(layout, archive, members));
     return status;
+}
+
+int runCommand(char command, Format format, Layout layout, Request& request, bool noPaths,
+               Verbs verbs, Report& report) {
+    switch (command) {
+    case 'l':
+    case 'v':
+        return printListing(format, layout, request.archive, report);
+    case 'e':
+    case 'x': {
+        request.noPaths = command == 'e';
+        ConsoleProgress progress(verbs.extracting);
+        return extractArchive(format, request, progress, report);
+    }
+    case 'd': {
+        ConsoleProgress progress("Deleting");
+        return deleteFromArchive(format, request, progress, report);
+    }
+    default: {
+        request.noPaths = noPaths;
+        ConsoleProgress progress(verbs.adding);
+        return appendToArchive(format, request, progress, report);
+    }
+    }
 }
 
 bool ConsoleProgress::onFile(const std::string& name) {

@@ -51,6 +51,18 @@ Request requestFrom(const std::vector<std::string>& args, size_t at, const char*
 // Lists the archive's members on the console in the program's layout; answers the status.
 int printListing(Format format, Layout layout, const std::string& archive, Report& report);
 
+// What a program prints while it extracts and while it adds.
+struct Verbs {
+    const char* extracting;
+    const char* adding;
+};
+
+// Runs one of the one-letter commands the LHA and ARJ programs share on the request: l or v
+// (listing in `layout`), e or x (extract without or with directories), d (delete), a or u (add,
+// without directories when noPaths). Answers the status.
+int runCommand(char command, Format format, Layout layout, Request& request, bool noPaths,
+               Verbs verbs, Report& report);
+
 // Progress lines for a person watching: "  Verb: name".
 class ConsoleProgress : public Progress {
   public:

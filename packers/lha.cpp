@@ -53,30 +53,7 @@ int main(int argc, char** argv) {
     if (!command || i >= args.size()) return usage();
     Request request = requestFrom(args, i, "LZH");
     Report report;
-    int status;
-    switch (command) {
-    case 'l':
-    case 'v':
-        status = printListing(Format::Lzh, Layout::Lha, request.archive, report);
-        break;
-    case 'e':
-    case 'x': {
-        request.noPaths = command == 'e';
-        ConsoleProgress progress("Melting");
-        status = extractArchive(Format::Lzh, request, progress, report);
-        break;
-    }
-    case 'd': {
-        ConsoleProgress progress("Deleting");
-        status = deleteFromArchive(Format::Lzh, request, progress, report);
-        break;
-    }
-    default: {
-        request.noPaths = !paths;
-        ConsoleProgress progress("Freezing");
-        status = appendToArchive(Format::Lzh, request, progress, report);
-        break;
-    }
-    }
+    int status = runCommand(command, Format::Lzh, Layout::Lha, request, !paths,
+                            {"Melting", "Freezing"}, report);
     return conclude(kProgram, report, status);
 }

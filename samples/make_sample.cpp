@@ -1,7 +1,10 @@
-// make_sample DIR: writes the sample archive DIR\SAMPLE.ZIP with our own PKZIP from members made
-// here: a README text, a C source, a BMP picture, a GIF picture and a nested ZIP (INNER.ZIP with
-// a note and a header). The members are left in DIR\members. PKZIP.EXE is taken from this
-// program's own directory, where the build puts every Windows program. Exit code 0 on success.
+// make_sample DIR [FILE...]: writes the sample archive DIR\SAMPLE.ZIP with our own PKZIP from
+// members made here: a README text, a C source, a BMP picture, a GIF picture and a nested ZIP
+// (INNER.ZIP with a note and a header). The members are left in DIR\members. Then the viewer's
+// richer sample DIR\TAMBOR.ZIP: the same members, a PCX picture, a readme of its own and the
+// FILEs given (made outside, such as an SZDD-compressed text), from DIR\viewer. PKZIP.EXE is
+// taken from this program's own directory, where the build puts every Windows program. Exit
+// code 0 on success.
 #include <windows.h>
 
 #include <cmath>
@@ -134,6 +137,41 @@ Bytes gifFile() {
     return b;
 }
 
+// PCX version 5, 8 bits in one plane, run-length coded, with the 256-colour table at the end.
+Bytes pcxFile() {
+    const int bytesPerLine = (kWidth + 1) & ~1;
+    Bytes b = {10, 5, 1, 8};
+    put16(b, 0);
+    put16(b, 0);
+    put16(b, kWidth - 1);
+    put16(b, kHeight - 1);
+    put16(b, 72);
+    put16(b, 72);
+    b.insert(b.end(), 48, 0); // the 16-colour table, unused with 8 bits
+    b.push_back(0);
+    b.push_back(1); // planes
+    put16(b, bytesPerLine);
+    put16(b, 1); // colour palette
+    b.insert(b.end(), 58, 0);
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < bytesPerLine;) {
+            const std::uint8_t v = x < kWidth ? static_cast<std::uint8_t>(pixelAt(x, y)) : 0;
+            int run = 1;
+            while (x + run < bytesPerLine && run < 63 &&
+                   (x + run < kWidth ? pixelAt(x + run, y) : 0) == v)
+                ++run;
+            if (run > 1 || v >= 0xC0) b.push_back(static_cast<std::uint8_t>(0xC0 | run));
+            b.push_back(v);
+            x += run;
+        }
+    }
+    b.push_back(12);
+    for (int i = 0; i < 256; ++i)
+        for (int c = 0; c < 3; ++c)
+            b.push_back(i < 16 ? kPalette[i][c] : 0);
+    return b;
+}
+
 const char kReadme[] =
     "QUILLET sample archive\r\n"
     "======================\r\n"
@@ -166,6 +204,22 @@ const char kHeader[] = "/* What the sample program says. */\r\n"
 
 const char kNotes[] = "This text lies in INNER.ZIP, an archive inside SAMPLE.ZIP.\r\n"
                       "Viewing INNER.ZIP from the browser opens it in a second browser.\r\n";
+
+const char kViewerReadme[] =
+    "TAMBOR sample archive\r\n"
+    "=====================\r\n"
+    "\r\n"
+    "This archive was made by the stand-in PKZIP of this project when it was built, for the\r\n"
+    "viewer tambor32. It holds a member of each kind the viewer tells apart:\r\n"
+    "\r\n"
+    "  README.TXT, FILE_ID.DIZ  texts\r\n"
+    "  HELLO.C                  a C source\r\n"
+    "  PICTURE.BMP, .GIF, .PCX  one picture in three formats\r\n"
+    "  CHANGES.TX_              a text compressed in the LZ \"SZDD\" convention\r\n"
+    "  INNER.ZIP                an archive inside the archive\r\n";
+
+const char kFileId[] = "TAMBOR sample: texts, a source, pictures,\r\n"
+                       "a compressed text and a nested archive.\r\n";
 
 bool writeFile(const std::string& path, const void* data, std::size_t size) {
     HANDLE f = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
@@ -207,31 +261,43 @@ bool pkzip(const std::string& program, const std::string& directory, const std::
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: make_sample DIR\n");
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: make_sample DIR [FILE...]\n");
         return 2;
     }
     std::string dir = argv[1];
     std::string members = dir + "\\members";
     std::string inner = dir + "\\inner";
+    std::string viewer = dir + "\\viewer";
     char self[MAX_PATH];
     DWORD n = GetModuleFileNameA(nullptr, self, sizeof self);
     std::string program(self, n);
     program = program.substr(0, program.find_last_of('\\') + 1) + "PKZIP.EXE";
 
-    CreateDirectoryA(dir.c_str(), nullptr);
-    CreateDirectoryA(members.c_str(), nullptr);
-    CreateDirectoryA(inner.c_str(), nullptr);
+    for (const std::string& d : {dir, members, inner, viewer})
+        CreateDirectoryA(d.c_str(), nullptr);
     // PKZIP adds to an existing archive: start from none.
     std::string sample = dir + "\\SAMPLE.ZIP", innerZip = members + "\\INNER.ZIP";
-    DeleteFileA(sample.c_str());
-    DeleteFileA(innerZip.c_str());
+    std::string tambor = dir + "\\TAMBOR.ZIP";
+    for (const std::string& f : {sample, innerZip, tambor})
+        DeleteFileA(f.c_str());
 
-    bool ok = writeText(inner + "\\NOTES.TXT", kNotes) && writeText(inner + "\\HELLO.H", kHeader) &&
-              writeText(members + "\\README.TXT", kReadme) &&
-              writeText(members + "\\HELLO.C", kHello) &&
-              writeBytes(members + "\\PICTURE.BMP", bmpFile()) &&
-              writeBytes(members + "\\PICTURE.GIF", gifFile());
+    const Bytes bmp = bmpFile(), gif = gifFile();
+    bool ok =
+        writeText(inner + "\\NOTES.TXT", kNotes) && writeText(inner + "\\HELLO.H", kHeader) &&
+        writeText(members + "\\README.TXT", kReadme) && writeText(members + "\\HELLO.C", kHello) &&
+        writeBytes(members + "\\PICTURE.BMP", bmp) && writeBytes(members + "\\PICTURE.GIF", gif) &&
+        writeText(viewer + "\\README.TXT", kViewerReadme) &&
+        writeText(viewer + "\\FILE_ID.DIZ", kFileId) && writeText(viewer + "\\HELLO.C", kHello) &&
+        writeBytes(viewer + "\\PICTURE.BMP", bmp) && writeBytes(viewer + "\\PICTURE.GIF", gif) &&
+        writeBytes(viewer + "\\PICTURE.PCX", pcxFile());
+    std::vector<std::string> extra;
+    for (int i = 2; i < argc && ok; ++i) {
+        std::string from = argv[i];
+        std::string name = from.substr(from.find_last_of("\\/") + 1);
+        ok = CopyFileA(from.c_str(), (viewer + "\\" + name).c_str(), FALSE);
+        extra.push_back(name);
+    }
     if (!ok) {
         std::fprintf(stderr, "make_sample: cannot write the members in %s\n", dir.c_str());
         return 1;
@@ -240,7 +306,15 @@ int main(int argc, char** argv) {
         if (!pkzip(program, inner, innerZip, member)) return 1;
     for (const char* member : {"README.TXT", "HELLO.C", "PICTURE.BMP", "PICTURE.GIF", "INNER.ZIP"})
         if (!pkzip(program, members, sample, member)) return 1;
-    std::printf("make_sample: %s\n", sample.c_str());
+
+    if (!CopyFileA(innerZip.c_str(), (viewer + "\\INNER.ZIP").c_str(), FALSE)) return 1;
+    std::vector<std::string> viewerMembers = {"README.TXT",  "FILE_ID.DIZ", "HELLO.C",
+                                              "PICTURE.BMP", "PICTURE.GIF", "PICTURE.PCX",
+                                              "INNER.ZIP"};
+    viewerMembers.insert(viewerMembers.end(), extra.begin(), extra.end());
+    for (const std::string& member : viewerMembers)
+        if (!pkzip(program, viewer, tambor, member)) return 1;
+    std::printf("make_sample: %s, %s\n", sample.c_str(), tambor.c_str());
     std::fflush(stdout);
     return 0;
 }

@@ -59,8 +59,8 @@ int Huffman::decode(BitReader& in) const {
     return -1;
 }
 
-Window::Window(int bits, uint64_t size, const OutputFn& output)
-    : output_(output), bytes_(size_t(1) << bits, 0x20), remaining_(size) {}
+Window::Window(int bits, uint64_t size, const OutputFn& output, bool keepCrc)
+    : output_(output), bytes_(size_t(1) << bits, 0x20), remaining_(size), keepCrc_(keepCrc) {}
 
 bool Window::copy(size_t from, uint64_t length) {
     length = std::min(length, remaining_);
@@ -74,7 +74,7 @@ bool Window::copy(size_t from, uint64_t length) {
 
 bool Window::flush(size_t upTo) {
     size_t n = upTo - flushed_;
-    crc_ = crc16(bytes_.data() + flushed_, n, crc_);
+    if (keepCrc_) crc_ = crc16(bytes_.data() + flushed_, n, crc_);
     bool go = n == 0 || output_(bytes_.data() + flushed_, n);
     flushed_ = upTo;
     return go;

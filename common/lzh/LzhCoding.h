@@ -70,7 +70,8 @@ class Huffman {
 // first byte, as LZH decoders have always had it.
 class Window {
   public:
-    Window(int bits, uint64_t size, const OutputFn& output);
+    // keepCrc: false when the caller checks another sum itself.
+    Window(int bits, uint64_t size, const OutputFn& output, bool keepCrc);
 
     // The window's bytes, for methods that start from other contents than blanks.
     std::vector<uint8_t>& bytes() { return bytes_; }
@@ -102,6 +103,7 @@ class Window {
     std::vector<uint8_t> bytes_;
     size_t pos_ = 0, flushed_ = 0;
     uint64_t remaining_;
+    bool keepCrc_;
     uint16_t crc_ = 0;
 };
 

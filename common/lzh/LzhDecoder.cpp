@@ -161,7 +161,7 @@ DecodeStatus decode(std::string_view method, const InputFn& input, uint64_t orig
                 status = DecodeStatus::Truncated;
                 break;
             }
-            crc = crc16(buffer, got, crc);
+            if (crcOut) crc = crc16(buffer, got, crc);
             remaining -= got;
             if (!output(buffer, got)) {
                 status = DecodeStatus::Stopped;
@@ -169,7 +169,7 @@ DecodeStatus decode(std::string_view method, const InputFn& input, uint64_t orig
             }
         }
     } else {
-        Window window(bits, originalSize, output);
+        Window window(bits, originalSize, output, crcOut != nullptr);
         if (method == "-lh1-") {
             status = decodeLh1(input, window);
         } else if (method == "-lh3-") {

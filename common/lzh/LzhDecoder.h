@@ -27,7 +27,7 @@ enum class DecodeStatus {
 int dictionaryBits(std::string_view method);
 
 // Decodes one member of `originalSize` bytes and reports the CRC-16 of what was decoded in
-// *crc (the caller compares it with the header's). Never reads more than the input offers,
+// *crc (the caller compares it with the header's; no CRC-16 is computed when crc is null). Never reads more than the input offers,
 // never writes more than originalSize bytes, and ends on any input.
 DecodeStatus decode(std::string_view method, const InputFn& input, uint64_t originalSize,
                     const OutputFn& output, uint16_t* crc = nullptr);

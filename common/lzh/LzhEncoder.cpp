@@ -18,8 +18,7 @@ constexpr int kMinMatch = 3;
 constexpr int kMaxMatch = 256;
 constexpr int kLiteralCodes = 510;
 constexpr int kLengthCodes = 19;
-constexpr int kPositionCodes = kDictionaryBits + 1;
-constexpr int kPositionBits = 4;
+constexpr int kMaxPositionCodes = 17; // -lh7-'s tree; -lh5- uses the first 14
 constexpr int kMaxCodeLength = 16;
 constexpr int kBlockCodes = 32768; // codes per block; the block header counts them in 16 bits
 constexpr int kHashBits = 15;
@@ -155,9 +154,10 @@ int bitLength(uint32_t x) {
 
 class Encoder {
   public:
-    Encoder(const InputFn& input, const OutputFn& output)
+    Encoder(PositionTree tree, const InputFn& input, const OutputFn& output)
         : input_(input), out_(output), buffer_(kBufferSize), head_(1 << kHashBits, kNil),
-          prev_(kWindow, kNil) {
+          prev_(kWindow, kNil), positionCodes_(tree == PositionTree::Lh5 ? 14 : 17),
+          positionBits_(tree == PositionTree::Lh5 ? 4 : 5) {
         symbols_.reserve(kBlockCodes);
         positions_.reserve(kBlockCodes);
     }
@@ -375,15 +375,15 @@ class Encoder {
             out_.put(9, uint32_t(single));
         }
 
-        uint8_t positionLength[kPositionCodes];
-        uint16_t positionCode[kPositionCodes] = {};
+        uint8_t positionLength[kMaxPositionCodes];
+        uint16_t positionCode[kMaxPositionCodes] = {};
         int positionSingle = 0;
-        if (makeLengths(positionFreq_, kPositionCodes, positionLength, positionSingle) >= 2) {
-            makeCodes(positionLength, kPositionCodes, positionCode);
-            writeSmallLengths(positionLength, kPositionCodes, kPositionBits, -1);
+        if (makeLengths(positionFreq_, positionCodes_, positionLength, positionSingle) >= 2) {
+            makeCodes(positionLength, positionCodes_, positionCode);
+            writeSmallLengths(positionLength, positionCodes_, positionBits_, -1);
         } else {
-            out_.put(kPositionBits, 0);
-            out_.put(kPositionBits, uint32_t(positionSingle));
+            out_.put(positionBits_, 0);
+            out_.put(positionBits_, uint32_t(positionSingle));
         }
 
         for (size_t i = 0; i < symbols_.size(); ++i) {
@@ -410,10 +410,11 @@ class Encoder {
     bool eof_ = false;
     uint16_t crc_ = 0;
     uint64_t consumed_ = 0;
+    int positionCodes_, positionBits_;
 
     std::vector<uint16_t> symbols_, positions_;
     uint32_t literalFreq_[kLiteralCodes] = {};
-    uint32_t positionFreq_[kPositionCodes] = {};
+    uint32_t positionFreq_[kMaxPositionCodes] = {};
     uint8_t literalLength_[kLiteralCodes] = {};
     uint16_t literalCode_[kLiteralCodes] = {};
 };
@@ -421,8 +422,13 @@ class Encoder {
 } // namespace
 
 EncodeStatus encodeLh5(const InputFn& input, const OutputFn& output, EncodeResult& result) {
+    return encodeBlocks(PositionTree::Lh5, input, output, result);
+}
+
+EncodeStatus encodeBlocks(PositionTree tree, const InputFn& input, const OutputFn& output,
+                          EncodeResult& result) {
     result = {};
-    auto encoder = std::make_unique<Encoder>(input, output);
+    auto encoder = std::make_unique<Encoder>(tree, input, output);
     return encoder->run(result);
 }
 

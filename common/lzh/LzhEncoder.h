@@ -21,4 +21,11 @@ enum class EncodeStatus {
 // Encodes everything the input supplies (until it answers 0).
 EncodeStatus encodeLh5(const InputFn& input, const OutputFn& output, EncodeResult& result);
 
+// How the block header describes match positions: -lh5-'s 14 codes counted in 4 bits, or the
+// 17 codes counted in 5 bits of -lh7- (which ARJ's methods 1 to 3 read too). Matches reach
+// back 8 KiB with either, so both decode with any of their decoders.
+enum class PositionTree { Lh5, Lh7 };
+EncodeStatus encodeBlocks(PositionTree tree, const InputFn& input, const OutputFn& output,
+                          EncodeResult& result);
+
 } // namespace kopra::lzh

@@ -84,22 +84,26 @@ unsigned exportFilterIndex(bool metafiles, bool rasters, bool metafileGiven) {
 std::vector<SubFormat> subFormats(int type, int bitsPerPixel) {
     switch (type) {
     case TypeTif: {
-        std::vector<SubFormat> s{{IDS_SUB_UNCOMPRESSED, 0x20}, {IDS_SUB_PACKBITS, 0xC0}};
+        std::vector<SubFormat> s{{IDS_SUB_UNCOMPRESSED, kSubTiffNone},
+                                 {IDS_SUB_PACKBITS, kSubTiffPackBits}};
         if (bitsPerPixel == 1) {
-            s.insert(s.end(), {{IDS_SUB_MH, 0x60}, {IDS_SUB_G3, 0x80}, {IDS_SUB_G4, 0xA0}});
+            s.insert(s.end(), {{IDS_SUB_MH, kSubTiffMh},
+                               {IDS_SUB_G3, kSubTiffG3},
+                               {IDS_SUB_G4, kSubTiffG4}});
         } else {
-            s.push_back({IDS_SUB_LZW, 0x40});
+            s.push_back({IDS_SUB_LZW, kSubTiffLzw});
             if (bitsPerPixel == 8)
-                s.insert(s.end(), {{IDS_SUB_GRAY, 0x200}, {IDS_SUB_GRAY_LZW, 0x240}});
+                s.insert(s.end(),
+                         {{IDS_SUB_GRAY, kSubTiffGray}, {IDS_SUB_GRAY_LZW, kSubTiffGrayLzw}});
         }
         return s;
     }
     case TypeJpg:
-        return {{IDS_SUB_Q10, 0x1000},
-                {IDS_SUB_Q20, 0x2000},
-                {IDS_SUB_Q40, 0x4000},
-                {IDS_SUB_Q60, 0x6000},
-                {IDS_SUB_Q80, 0x8000}};
+        return {{IDS_SUB_Q10, kSubJpegQ10},
+                {IDS_SUB_Q20, kSubJpegQ20},
+                {IDS_SUB_Q40, kSubJpegQ40},
+                {IDS_SUB_Q60, kSubJpegQ60},
+                {IDS_SUB_Q80, kSubJpegQ80}};
     default:
         return {{IDS_SUB_NONE, 0}};
     }

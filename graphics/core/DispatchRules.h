@@ -24,6 +24,13 @@ enum TypeCode : int {
 inline constexpr uint32_t kFlagErrorBox = 0x1, kFlagSubFormat = 0x2, kFlagDialog = 0x4,
                           kFlagDib = 0x8, kFlagMeta = 0x10, kFlagNoProgress = 0x100,
                           kFlagQuiet = 0x200;
+// Sub-format fields of the flags and the values the save dialog ORs into them.
+inline constexpr uint32_t kFieldTiff = 0xE0, kFieldJpegQuality = 0xF000;
+inline constexpr uint32_t kSubTiffNone = 0x20, kSubTiffLzw = 0x40, kSubTiffMh = 0x60,
+                          kSubTiffG3 = 0x80, kSubTiffG4 = 0xA0, kSubTiffPackBits = 0xC0,
+                          kSubTiffGray = 0x200, kSubTiffGrayLzw = 0x240;
+inline constexpr uint32_t kSubJpegQ10 = 0x1000, kSubJpegQ20 = 0x2000, kSubJpegQ40 = 0x4000,
+                          kSubJpegQ60 = 0x6000, kSubJpegQ80 = 0x8000;
 
 // Names handed to the dispatchers have at most this many characters (the buffer of 128
 // that the file dialogs also return names in, and the longest name mmioOpen takes).

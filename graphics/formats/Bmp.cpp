@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "Errors.h"
@@ -38,8 +39,11 @@ struct Channel {
         if (!bits) return 0;
         uint32_t v = (pixel & mask) >> shift;
         if (bits >= 8) return static_cast<uint8_t>(v >> (bits - 8));
-        uint32_t max = (1u << bits) - 1;
-        return static_cast<uint8_t>((v * 255 + max / 2) / max);
+        // The top bits copied down into the low ones (v << 3 | v >> 2 for 5 bits), as Windows
+        // and the common decoders widen: their pixels and ours match.
+        uint32_t out = v << (8 - bits);
+        for (int have = bits; have < 8; have += bits) out |= out >> have;
+        return static_cast<uint8_t>(out);
     }
 };
 
@@ -105,55 +109,135 @@ void decodeRle(std::span<const uint8_t> in, PixelRows target, bool rle4) {
     }
 }
 
+// The reader in steps: readHeader() (0 or ErrNotBmp) gives shape(), then readPixels() fills
+// all shape().header.sizeImage bytes of zero-filled memory.
+class BmpReader {
+public:
+    BmpReader(kopra::ByteSource& file, uint64_t maxBytes) : file_(file), maxBytes_(maxBytes) {}
+    int readHeader();
+    const Dib& shape() const { return shape_; }
+    void readPixels(uint8_t* pixels);
+
+private:
+    bool readFileHeader();
+    // The information header in its 40-byte form; headerSize_ and core_ as stored.
+    bool readInfoHeader(DibHeader& h, uint8_t (&raw)[124]);
+    bool readBitFields(const uint8_t (&raw)[124]);
+    bool readColourTable(Dib& dib, uint32_t stored, uint32_t kept);
+
+    kopra::ByteSource& file_;
+    uint64_t maxBytes_;
+    Dib shape_;
+    uint64_t pixelOffset_ = 0; // from the file header; 0: right after the colour table
+    uint64_t pos_ = 0;         // where the next read starts
+    uint32_t headerSize_ = 0;
+    bool core_ = false;
+    uint16_t bits_ = 0;        // as stored
+    uint32_t compression_ = 0;
+    uint32_t storedSize_ = 0;  // the header's image size (RLE data length)
+    bool topDown_ = false;
+    uint32_t masks_[3] = {};
+};
+
 } // namespace
 
-int readBmp(kopra::ByteSource& file, Dib& out, uint64_t maxBytes) {
-    BmpReader reader(file, maxBytes);
-    if (int error = reader.readHeader()) return error;
-    out = reader.shape();
-    out.pixels.resize(out.header.sizeImage);
-    reader.readPixels(out.pixels.data());
-    return 0;
+bool sniffBmp(std::span<const uint8_t> head) {
+    if (head.size() >= 2 && getLE16(head.data()) == kBmpSignature) return true;
+    if (head.size() < 4) return false;
+    const uint32_t size = getLE32(head.data());
+    return size == kCoreHeaderSize || size == kInfoHeaderSize || size == 108 || size == 124;
 }
 
-int BmpReader::readHeader() {
-    if (!file_.seek(0)) return ErrNotBmp;
+int readBmp(kopra::ByteSource& file, Dib& shape, const PixelMemory& memory, Progress&,
+            uint64_t maxBytes) {
+    try {
+        BmpReader reader(file, maxBytes);
+        if (int error = reader.readHeader()) return error;
+        uint8_t* pixels = memory(reader.shape());
+        if (!pixels) return ErrNoMemory;
+        reader.readPixels(pixels);
+        shape = reader.shape();
+        return 0;
+    } catch (const std::bad_alloc&) {
+        return ErrNoMemory;
+    }
+}
+
+bool BmpReader::readFileHeader() {
+    if (!file_.seek(0)) return false;
     uint8_t fileHeader[kBmpFileHeaderSize];
-    if (readFull(file_, fileHeader, sizeof fileHeader) != sizeof fileHeader) return ErrNotBmp;
+    if (readFull(file_, fileHeader, sizeof fileHeader) != sizeof fileHeader) return false;
     if (getLE16(fileHeader) == kBmpSignature) {
         pixelOffset_ = getLE32(fileHeader + 10);
         pos_ = kBmpFileHeaderSize;
-    } else if (!file_.seek(0)) {
-        return ErrNotBmp;
+        return true;
     }
+    return file_.seek(0); // a DIB file: the information header comes first
+}
 
-    uint8_t header[124] = {};
-    if (readFull(file_, header, 4) != 4) return ErrNotBmp;
-    const uint32_t headerSize = getLE32(header);
-    const bool core = headerSize == kCoreHeaderSize;
-    if (!core && headerSize != 40 && headerSize != 108 && headerSize != 124) return ErrNotBmp;
-    if (readFull(file_, header + 4, headerSize - 4) != headerSize - 4) return ErrNotBmp;
-    pos_ += headerSize;
-
-    DibHeader h;
-    uint32_t colours;
-    if (core) {
-        h.width = getLE16(header + 4);
-        h.height = getLE16(header + 6);
-        h.planes = getLE16(header + 8);
-        h.bitCount = getLE16(header + 10);
-        colours = coreColourCount(h.bitCount);
-        h.clrImportant = colours;
+bool BmpReader::readInfoHeader(DibHeader& h, uint8_t (&raw)[124]) {
+    if (readFull(file_, raw, 4) != 4) return false;
+    headerSize_ = getLE32(raw);
+    core_ = headerSize_ == kCoreHeaderSize;
+    if (!core_ && headerSize_ != 40 && headerSize_ != 108 && headerSize_ != 124) return false;
+    if (readFull(file_, raw + 4, headerSize_ - 4) != headerSize_ - 4) return false;
+    pos_ += headerSize_;
+    if (core_) {
+        h.width = getLE16(raw + 4);
+        h.height = getLE16(raw + 6);
+        h.planes = getLE16(raw + 8);
+        h.bitCount = getLE16(raw + 10);
+        h.clrImportant = coreColourCount(h.bitCount);
     } else {
-        h = readInfoHeader(header);
-        colours = colourCount(h);
+        h = mrd::readInfoHeader(raw);
     }
+    return true;
+}
+
+// The three colour masks: inside the later headers, after the 40-byte one.
+bool BmpReader::readBitFields(const uint8_t (&raw)[124]) {
+    masks_[0] = 0x7C00, masks_[1] = 0x03E0, masks_[2] = 0x001F;
+    if (bits_ == 32) masks_[0] = 0xFF0000, masks_[1] = 0xFF00, masks_[2] = 0xFF;
+    if (compression_ != kBiBitfields) return true;
+    uint8_t m[12];
+    if (headerSize_ >= 52) {
+        std::memcpy(m, raw + 40, 12);
+    } else if (readFull(file_, m, 12) != 12) {
+        return false;
+    } else {
+        pos_ += 12;
+    }
+    for (int c = 0; c < 3; ++c) masks_[c] = getLE32(m + 4 * c);
+    return true;
+}
+
+// The table holds `stored` entries (3 bytes each after a core header, else 4): the first
+// `kept` go into the DIB, the others are passed over.
+bool BmpReader::readColourTable(Dib& dib, uint32_t stored, uint32_t kept) {
+    const uint32_t entryBytes = core_ ? 3 : 4;
+    std::vector<uint8_t> table(size_t{kept} * entryBytes);
+    if (readFull(file_, table.data(), table.size()) != table.size()) return false;
+    for (uint32_t i = 0; i < kept; ++i) {
+        const uint8_t* e = &table[size_t{i} * entryBytes];
+        dib.colours[i] = {e[0], e[1], e[2], core_ ? uint8_t{0} : e[3]};
+    }
+    pos_ += uint64_t{stored} * entryBytes;
+    if (stored == kept) return true;
+    return pos_ <= file_.size() && file_.seek(pos_);
+}
+
+int BmpReader::readHeader() {
+    uint8_t raw[124] = {};
+    DibHeader h;
+    if (!readFileHeader() || !readInfoHeader(h, raw)) return ErrNotBmp;
+    uint32_t stored = core_ ? coreColourCount(h.bitCount) : colourCount(h);
 
     bits_ = h.bitCount;
     switch (bits_) {
-    case 1: case 4: case 8: case 16: case 24: case 32: break;
+    case 1: case 2: case 4: case 8: case 16: case 24: case 32: break;
     default: return ErrNotBmp;
     }
+    if (bits_ == 2 && stored == 0) stored = 4;
     if (h.width <= 0 || h.height == 0 || h.height == INT32_MIN) return ErrNotBmp;
     topDown_ = h.height < 0;
     const int32_t rows = topDown_ ? -h.height : h.height;
@@ -166,42 +250,24 @@ int BmpReader::readHeader() {
     case kBiBitfields: if (bits_ != 16 && bits_ != 32) return ErrNotBmp; break;
     default: return ErrNotBmp;
     }
-    if (colours > kMaxColours) return ErrNotBmp;
+    if (!readBitFields(raw)) return ErrNotBmp;
 
-    masks_[0] = 0x7C00, masks_[1] = 0x03E0, masks_[2] = 0x001F;
-    if (bits_ == 32) masks_[0] = 0xFF0000, masks_[1] = 0xFF00, masks_[2] = 0xFF;
-    if (compression_ == kBiBitfields) {
-        uint8_t m[12];
-        if (headerSize >= 52) {
-            std::memcpy(m, header + 40, 12);
-        } else if (readFull(file_, m, 12) != 12) {
-            return ErrNotBmp;
-        } else {
-            pos_ += 12;
-        }
-        for (int c = 0; c < 3; ++c) masks_[c] = getLE32(m + 4 * c);
-    }
-
-    // 16 and 32 bits become 24; their colour tables only ever served as hints and are dropped.
+    // 16 and 32 bits become 24; their colour tables only ever served as hints and are dropped,
+    // as is a 24-bit file's table of more entries than a DIB holds. Pictures of 8 bits or
+    // fewer keep the entries their pixels can name: common writers store more.
     const bool widen = bits_ == 16 || bits_ == 32;
-    auto dib = Dib::shape(h.width, rows, widen ? 24 : bits_, widen ? 0 : colours, maxBytes_);
+    uint32_t kept = widen ? 0 : stored;
+    if (bits_ <= 8) kept = std::min(stored, 1u << bits_);
+    if (kept > kMaxColours) kept = 0;
+    // A 2-bit picture becomes a 4-bit one: the DIB has no 2-bit form that Windows draws.
+    const uint16_t depth = widen ? 24 : bits_ == 2 ? 4 : bits_;
+    auto dib = Dib::shape(h.width, rows, depth, kept, maxBytes_);
     if (!dib) return ErrNotBmp;
     dib->header.xPelsPerMeter = h.xPelsPerMeter;
     dib->header.yPelsPerMeter = h.yPelsPerMeter;
-    dib->header.clrImportant = widen ? 0 : h.clrImportant;
-
-    const uint32_t entryBytes = core ? 3 : 4;
-    if (colours) {
-        std::vector<uint8_t> table(size_t{colours} * entryBytes);
-        if (readFull(file_, table.data(), table.size()) != table.size()) return ErrNotBmp;
-        pos_ += table.size();
-        if (!widen) {
-            for (uint32_t i = 0; i < colours; ++i) {
-                const uint8_t* e = &table[size_t{i} * entryBytes];
-                dib->colours[i] = {e[0], e[1], e[2], core ? uint8_t{0} : e[3]};
-            }
-        }
-    }
+    dib->header.clrImportant =
+        widen ? 0 : kept < stored ? std::min(h.clrImportant, kept) : h.clrImportant;
+    if (!readColourTable(*dib, stored, kept)) return ErrNotBmp;
     shape_ = std::move(*dib);
     return 0;
 }
@@ -249,6 +315,20 @@ void BmpReader::readPixels(uint8_t* pixels) {
             if (got < srcRow) break;
         }
         for (++r; r < rows; ++r) std::memset(row(r), 0, rowBytes);
+    } else if (bits_ == 2) {
+        // Each 2-bit sample becomes a nibble of the 4-bit DIB (whose memory starts zeroed).
+        const uint32_t srcRow = *dibRowBytes(width, 2);
+        std::vector<uint8_t> line(srcRow);
+        for (int32_t r = 0; r < rows; ++r) {
+            const size_t got = readFull(file_, line.data(), srcRow);
+            std::fill(line.begin() + static_cast<ptrdiff_t>(got), line.end(), 0);
+            uint8_t* dst = row(r);
+            for (int32_t x = 0; x < width; ++x) {
+                const unsigned v = (line[size_t(x) / 4] >> (6 - 2 * (x % 4))) & 3;
+                dst[x / 2] = static_cast<uint8_t>(dst[x / 2] | v << (x % 2 ? 0 : 4));
+            }
+            if (got < srcRow) break;
+        }
     } else if (topDown_) {
         int32_t r = 0;
         for (; r < rows; ++r) {

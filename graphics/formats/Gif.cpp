@@ -239,18 +239,22 @@ int decodeImage(BufferedInput& in, Canvas& canvas, const ColourMap& globalMap,
         identity = identity && map[i] == i;
 
     uint64_t rowStart = 0; // stream position of the row being decoded
-    auto emitRow = [&] {
+    // Draws the first `count` pixels of the current row.
+    auto drawRow = [&](uint32_t count) {
         const uint32_t y = top + rows.row();
-        if (y < canvas.height && visible) {
-            const uint8_t* line = lzw->at(rowStart);
-            uint8_t* dst = canvas.rowFromTop(y) + left;
-            if (identity) {
-                std::memcpy(dst, line, visible);
-            } else {
-                for (uint32_t x = 0; x < visible; ++x)
-                    dst[x] = map[line[x]];
-            }
+        const uint32_t n = std::min(count, visible);
+        if (y >= canvas.height || !n) return;
+        const uint8_t* line = lzw->at(rowStart);
+        uint8_t* dst = canvas.rowFromTop(y) + left;
+        if (identity) {
+            std::memcpy(dst, line, n);
+        } else {
+            for (uint32_t x = 0; x < n; ++x)
+                dst[x] = map[line[x]];
         }
+    };
+    auto emitRow = [&] {
+        drawRow(width);
         rowStart += width;
         rows.advance();
     };
@@ -279,6 +283,9 @@ int decodeImage(BufferedInput& in, Canvas& canvas, const ColourMap& globalMap,
         lzw->release(rowStart);
     }
     if (cutShort) return ErrEndOfFile;
+    // An end code before the last row is full: the pixels decoded so far stand, as they would
+    // had each been drawn the moment it was decoded.
+    if (!rows.done()) drawRow(static_cast<uint32_t>(lzw->produced() - rowStart));
 
     // After the end code only the zero-length sub-block should follow; blocks some writers
     // leave between them are passed over.
@@ -339,6 +346,10 @@ int decodeFile(BufferedInput& in, Dib& out, const PixelMemory& memory, Progress&
 
 } // namespace
 
+bool sniffGif(std::span<const uint8_t> head) {
+    return head.size() >= 3 && std::memcmp(head.data(), "GIF", 3) == 0;
+}
+
 int readGif(kopra::ByteSource& file, Dib& shape, const PixelMemory& memory, Progress& progress,
             uint64_t maxBytes) {
     try {
@@ -348,12 +359,6 @@ int readGif(kopra::ByteSource& file, Dib& shape, const PixelMemory& memory, Prog
     } catch (const std::bad_alloc&) {
         return ErrNoMemory;
     }
-}
-
-int readGif(kopra::ByteSource& file, Dib& out, Progress& progress, uint64_t maxBytes) {
-    return readWholeDib(out, [&](Dib& shape, const PixelMemory& memory) {
-        return readGif(file, shape, memory, progress, maxBytes);
-    });
 }
 
 } // namespace mrd

@@ -28,6 +28,10 @@ struct Header {
     uint16_t bytesPerLine;
     uint16_t xDpi, yDpi;
     const uint8_t* map; // 16 entries of red, green, blue
+
+    unsigned bits() const { return unsigned{planes} * bitsPerPlane; }
+    // Bytes one plane line needs for the width.
+    uint64_t lineBytesNeeded() const { return (uint64_t(width) * bitsPerPlane + 7) / 8; }
 };
 
 // One plane line of bpl bytes: raw, or runs (a byte with both top bits set counts the copies
@@ -104,11 +108,11 @@ void storeLE64(uint8_t* p, uint64_t v) {
 
 // ORs plane `plane` of one row into the DIB row of `depth` bits per pixel. Within each
 // pixel the planes sit at its top: plane i at bit (depth - planes x bpp) + bpp x i, so four
-// 1-bit planes make a nibble, two make the values 0, 4, 8, 12. `line` has 2 bytes of slack.
+// 1-bit planes make a nibble, two make the values 0, 4, 8, 12. Only the first `width` pixels
+// are merged (those the line holds). `line` has 2 bytes of slack.
 void mergePlane(const uint8_t* line, unsigned plane, const Header& h, unsigned depth,
-                uint8_t* row) {
+                uint32_t width, uint8_t* row) {
     const unsigned bpp = h.bitsPerPlane, planes = h.planes;
-    const uint32_t width = static_cast<uint32_t>(h.width);
     const unsigned base = depth - planes * bpp + bpp * plane;
     uint32_t j = 0;
     if (bpp == 1 && depth == 4) {
@@ -134,11 +138,9 @@ void mergePlane(const uint8_t* line, unsigned plane, const Header& h, unsigned d
     }
 }
 
-int decodeFile(BufferedInput& in, Dib& out, const PixelMemory& memory, Progress& progress,
-               uint64_t maxBytes) {
-    uint8_t raw[kPcxHeaderSize];
+// The header's fields and what follows from them; 0 or the error that refuses the file.
+int readHeader(BufferedInput& in, uint8_t (&raw)[kPcxHeaderSize], Header& h) {
     if (in.read(raw, sizeof raw) != sizeof raw) return ErrNotPcx;
-    Header h;
     h.version = raw[1];
     h.encoding = raw[2];
     h.bitsPerPlane = raw[3];
@@ -150,15 +152,98 @@ int decodeFile(BufferedInput& in, Dib& out, const PixelMemory& memory, Progress&
     h.planes = raw[65];
     h.bytesPerLine = getLE16(raw + 66);
 
-    const unsigned bits = unsigned{h.planes} * h.bitsPerPlane;
+    const unsigned bits = h.bits();
     if (bits > 8) return ErrTooManyColours;
     if (bits == 0) return ErrNotPcx;
-    const unsigned depth = bits >= 5 ? 8 : bits >= 2 ? 4 : 1;
     if (h.width <= 0 || h.height <= 0) return ErrNotPcx;
-    // A line shorter than its pixels would leave them undefined.
-    const uint64_t needed = (uint64_t(h.width) * h.bitsPerPlane + 7) / 8;
-    if (h.bytesPerLine < needed) return ErrNotPcx;
+    return 0;
+}
 
+// The image data, file rows from the top, into the DIB's rows (bottom row first).
+int decodeRows(BufferedInput& in, const Header& h, const Dib& dib, uint8_t* pixels,
+               Progress& progress) {
+    const unsigned depth = dib.header.bitCount;
+    const size_t bpl = h.bytesPerLine;
+    std::vector<uint8_t> line(bpl + 2);
+    const bool runs = h.encoding != 0;
+    const bool copyRows = h.planes == 1 && (h.bitsPerPlane == 8 || h.bitsPerPlane == depth);
+    // A line of fewer bytes than the width needs gives the pixels it holds; the rest of the
+    // row stays at index 0.
+    const uint64_t needed = h.lineBytesNeeded();
+    const bool shortLines = bpl < needed;
+    const auto covered = static_cast<uint32_t>(
+        shortLines ? uint64_t{bpl} * 8 / h.bitsPerPlane : uint64_t(h.width));
+    // Bytes of a copied row, and the bits of its last byte that lie inside the picture.
+    const size_t copyBytes = copyRows ? static_cast<size_t>(std::min<uint64_t>(bpl, needed)) : 0;
+    const unsigned tailBits = shortLines ? 0 : (static_cast<uint32_t>(h.width) * depth) % 8;
+    const auto tailMask = static_cast<uint8_t>(tailBits ? 0xFF00u >> tailBits : 0xFF);
+
+    for (int32_t k = 0; k < h.height; ++k) {
+        const int32_t y = h.height - 1 - k;
+        uint8_t* row = pixels + size_t(y) * dib.rowBytes();
+        if (copyRows) {
+            if (int err = decodeLine(in, runs, line.data(), bpl)) return err;
+            if (copyBytes) {
+                std::memcpy(row, line.data(), copyBytes);
+                row[copyBytes - 1] &= tailMask;
+            }
+        } else {
+            for (unsigned plane = 0; plane < h.planes; ++plane) {
+                if (int err = decodeLine(in, runs, line.data(), bpl)) return err;
+                mergePlane(line.data(), plane, h, depth, covered, row);
+            }
+        }
+        const int percent =
+            h.height == 1 ? 100 : 100 - static_cast<int>(int64_t{y} * 100 / (h.height - 1));
+        if (progress.poll(percent)) return ErrCancelled;
+    }
+    return 0;
+}
+
+// The colour table: the palette after the image data (256 colours), black and white, the
+// built-in palette (version 3) or the header's map.
+int readColours(BufferedInput& in, const Header& h, Dib& dib) {
+    const unsigned depth = dib.header.bitCount, bits = h.bits();
+    // Pixels of fewer bits than the DIB's sit at the top of their bits (two planes give 0, 4,
+    // 8, 12): the entries they reach take the file's colours in order, so they show the
+    // colours the file means. The other entries keep the table as stored.
+    const unsigned spread = depth - bits;
+    auto setColours = [&](const uint8_t* rgb, unsigned count) {
+        for (unsigned i = 0; i < count; ++i)
+            dib.colours[i] = RgbQuad{rgb[3 * i + 2], rgb[3 * i + 1], rgb[3 * i], 0};
+        if (spread)
+            for (unsigned i = 0; i < (1u << bits); ++i)
+                dib.colours[i << spread] = RgbQuad{rgb[3 * i + 2], rgb[3 * i + 1], rgb[3 * i], 0};
+    };
+    if (depth == 8) {
+        // Right after the image data: a marker byte, then red, green, blue per entry.
+        const unsigned entries = 1u << bits;
+        uint8_t palette[1 + 256 * 3];
+        if (in.read(palette, 1 + entries * 3) != 1 + entries * 3) return ErrEndOfFile;
+        setColours(palette + 1, entries);
+    } else if (depth == 1) {
+        dib.colours[0] = RgbQuad{0, 0, 0, 0};
+        dib.colours[1] = RgbQuad{255, 255, 255, 0};
+    } else if (h.version == 3) {
+        // The built-in palette as it stands, whatever the bits per pixel: the spreading above
+        // is for the file's own colours only.
+        for (unsigned i = 0; i < 16; ++i) {
+            const uint8_t* rgb = kBuiltInPalette[i];
+            dib.colours[i] = RgbQuad{rgb[2], rgb[1], rgb[0], 0};
+        }
+    } else {
+        setColours(h.map, 16);
+    }
+    return 0;
+}
+
+int decodeFile(BufferedInput& in, Dib& out, const PixelMemory& memory, Progress& progress,
+               uint64_t maxBytes) {
+    uint8_t raw[kPcxHeaderSize];
+    Header h;
+    if (int err = readHeader(in, raw, h)) return err;
+    const unsigned bits = h.bits();
+    const unsigned depth = bits >= 5 ? 8 : bits >= 2 ? 4 : 1;
     const uint32_t colours = 1u << depth;
     auto dib = Dib::shape(h.width, h.height, static_cast<uint16_t>(depth), colours, maxBytes);
     if (!dib) return ErrNoMemory;
@@ -168,61 +253,17 @@ int decodeFile(BufferedInput& in, Dib& out, const PixelMemory& memory, Progress&
     dib->header.xPelsPerMeter = static_cast<int32_t>(h.xDpi * kInchesPerMetre);
     dib->header.yPelsPerMeter = static_cast<int32_t>(h.yDpi * kInchesPerMetre);
 
-    const size_t bpl = h.bytesPerLine;
-    std::vector<uint8_t> line(bpl + 2);
-    const bool runs = h.encoding != 0;
-    const bool copyRows = h.planes == 1 && (h.bitsPerPlane == 8 || h.bitsPerPlane == depth);
-    // Bytes of a copied row, and the bits of its last byte that lie inside the picture.
-    const size_t copyBytes = copyRows ? static_cast<size_t>(needed) : 0;
-    const unsigned tailBits = (static_cast<uint32_t>(h.width) * depth) % 8;
-    const auto tailMask = static_cast<uint8_t>(tailBits ? 0xFF00u >> tailBits : 0xFF);
-
-    for (int32_t k = 0; k < h.height; ++k) {
-        const int32_t y = h.height - 1 - k;
-        uint8_t* row = pixels + size_t(y) * dib->rowBytes();
-        if (copyRows) {
-            if (int err = decodeLine(in, runs, line.data(), bpl)) return err;
-            std::memcpy(row, line.data(), copyBytes);
-            row[copyBytes - 1] &= tailMask;
-        } else {
-            for (unsigned plane = 0; plane < h.planes; ++plane) {
-                if (int err = decodeLine(in, runs, line.data(), bpl)) return err;
-                mergePlane(line.data(), plane, h, depth, row);
-            }
-        }
-        const int percent =
-            h.height == 1 ? 100 : 100 - static_cast<int>(int64_t{y} * 100 / (h.height - 1));
-        if (progress.poll(percent)) return ErrCancelled;
-    }
-
-    // Pixels of fewer bits than the DIB's sit at the top of their bits (two planes give 0, 4,
-    // 8, 12): the entries they reach take the file's colours in order, so they show the
-    // colours the file means. The other entries keep the table as stored.
-    const unsigned spread = depth - bits;
-    auto setColours = [&](const uint8_t* rgb, unsigned count) {
-        for (unsigned i = 0; i < count; ++i)
-            dib->colours[i] = RgbQuad{rgb[3 * i + 2], rgb[3 * i + 1], rgb[3 * i], 0};
-        if (spread)
-            for (unsigned i = 0; i < (1u << bits); ++i)
-                dib->colours[i << spread] = RgbQuad{rgb[3 * i + 2], rgb[3 * i + 1], rgb[3 * i], 0};
-    };
-    if (depth == 8) {
-        // Right after the image data: a marker byte, then red, green, blue per entry.
-        const unsigned entries = 1u << bits;
-        uint8_t palette[1 + 256 * 3];
-        if (in.read(palette, 1 + entries * 3) != 1 + entries * 3) return ErrEndOfFile;
-        setColours(palette + 1, entries);
-    } else if (depth == 1) {
-        dib->colours[0] = RgbQuad{0, 0, 0, 0};
-        dib->colours[1] = RgbQuad{255, 255, 255, 0};
-    } else {
-        setColours(h.version == 3 ? &kBuiltInPalette[0][0] : h.map, 16);
-    }
+    if (int err = decodeRows(in, h, *dib, pixels, progress)) return err;
+    if (int err = readColours(in, h, *dib)) return err;
     out = std::move(*dib);
     return 0;
 }
 
 } // namespace
+
+bool sniffPcx(std::span<const uint8_t> head) {
+    return head.size() >= 4 && head[0] == 10 && head[1] <= 5 && head[2] <= 1 && head[3] != 0;
+}
 
 int readPcx(kopra::ByteSource& file, Dib& shape, const PixelMemory& memory, Progress& progress,
             uint64_t maxBytes) {
@@ -233,12 +274,6 @@ int readPcx(kopra::ByteSource& file, Dib& shape, const PixelMemory& memory, Prog
     } catch (const std::bad_alloc&) {
         return ErrNoMemory;
     }
-}
-
-int readPcx(kopra::ByteSource& file, Dib& out, Progress& progress, uint64_t maxBytes) {
-    return readWholeDib(out, [&](Dib& shape, const PixelMemory& memory) {
-        return readPcx(file, shape, memory, progress, maxBytes);
-    });
 }
 
 } // namespace mrd

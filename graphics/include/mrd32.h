@@ -83,7 +83,11 @@ extern "C" {
 /* Progress callback: non-zero to go on, 0 to cancel. */
 typedef int(CALLBACK* IPPROGRESSPROC)(void);
 
-/* "*.WMF;*.DXF" (bit 0x8) and/or "*.BMP;*.TIF;*.GIF;*.PCX;*.JPG" (bit 0x10), ";"-joined. */
+/* Lists for ipGetImportExtensions (not the IPF_ flags, though the same bits). */
+#define IPX_METAFILES 0x0008u /* "*.WMF;*.DXF" */
+#define IPX_RASTERS 0x0010u   /* "*.BMP;*.TIF;*.GIF;*.PCX;*.JPG" */
+
+/* The extension lists asked for, ";"-joined. */
 LPCSTR WINAPI ipGetImportExtensions(DWORD flags);
 
 /* Reads a picture. name: "file" or "file;name whose extension gives the type" (at most 127

@@ -35,6 +35,8 @@ int listArchive(Format format, const std::string& archive, std::vector<Member>& 
             return lzh::list(archive, members, progress, report);
         case Format::Rar:
             return rar::list(archive, members, progress, report);
+        case Format::Arj:
+            return arj::list(archive, members, progress, report);
         }
         return kBrokenArchive;
     });
@@ -51,6 +53,8 @@ int extractArchive(Format format, const Request& request, Progress& progress, Re
             return lzh::extract(request, progress, report);
         case Format::Rar:
             return rar::extract(request, progress, report);
+        case Format::Arj:
+            return arj::extract(request, progress, report);
         }
         return kBrokenArchive;
     });
@@ -65,6 +69,8 @@ int appendToArchive(Format format, const Request& request, Progress& progress, R
             return tar::append(request, progress, report);
         case Format::Lzh:
             return lzh::append(request, progress, report);
+        case Format::Arj:
+            return arj::append(request, progress, report);
         case Format::Rar:
             break;
         }
@@ -80,6 +86,8 @@ int deleteFromArchive(Format format, const Request& request, Progress& progress,
             return zip::remove(request, progress, report);
         case Format::Lzh:
             return lzh::remove(request, progress, report);
+        case Format::Arj:
+            return arj::remove(request, progress, report);
         case Format::Tar:
         case Format::Rar:
             break;
@@ -105,6 +113,8 @@ const char* statusText(int status) {
         return "file not found";
     case kStopped:
         return "stopped";
+    case kUnsupported:
+        return "not supported";
     case kTempFileError:
         return "temporary file error";
     case kOutOfMemory:

@@ -19,11 +19,12 @@ enum Status : int {
     kCrcError = 2024,
     kFileNotFound = 2027,
     kStopped = 2028,
+    kUnsupported = 2029, // a kind of archive or member this archiver refuses to read
     kTempFileError = 2052,
     kOutOfMemory = 2054,
 };
 
-enum class Format { Zip, Tar, Lzh, Rar };
+enum class Format { Zip, Tar, Lzh, Rar, Arj };
 
 struct Member {
     std::string name;    // as stored, directories separated by '/'

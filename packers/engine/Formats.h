@@ -29,4 +29,11 @@ int list(const std::string& archive, std::vector<Member>& members, Progress&, Re
 int extract(const Request&, Progress&, Report&);
 } // namespace rar
 
+namespace arj {
+int list(const std::string& archive, std::vector<Member>& members, Progress&, Report&);
+int extract(const Request&, Progress&, Report&);
+int append(const Request&, Progress&, Report&);
+int remove(const Request&, Progress&, Report&);
+} // namespace arj
+
 } // namespace packers

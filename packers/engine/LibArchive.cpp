@@ -75,6 +75,8 @@ int LibReader::open(Format format) {
         archive_read_support_format_rar(archive_);
         archive_read_support_format_rar5(archive_);
         break;
+    case Format::Arj: // our own reader's
+        break;
     }
     archive_read_set_callback_data(archive_, this);
     archive_read_set_read_callback(archive_, &readCallback);

@@ -78,6 +78,13 @@ std::string lhaRatio(uint64_t size, uint64_t packed) {
     return printed("%llu.%llu%%", ull(tenths / 10), ull(tenths % 10));
 }
 
+// Packed size per original size, three decimals.
+std::string arjRatio(uint64_t size, uint64_t packed) {
+    if (size == 0) return "0.000";
+    uint64_t thousandths = (packed * 1000 + size / 2) / size;
+    return printed("%llu.%03llu", ull(thousandths / 1000), ull(thousandths % 1000));
+}
+
 std::string pkDate(const LocalTime& t) {
     return printed("%02d-%02d-%02d", t.month, t.day, year2(t.year));
 }
@@ -198,6 +205,28 @@ std::string rar(const std::string& archive, const std::vector<Member>& members) 
     return s;
 }
 
+std::string arj(const std::string& archive, const std::vector<Member>& members) {
+    std::string s = "Processing archive: " + headingName(archive) + "\r\n";
+    s += "Filename       Original Compressed Ratio DateTime modified CRC-32   Attr Method\r\n";
+    const char* rule = "------------ ---------- ---------- ----- ----------------- -------- ---- "
+                       "------\r\n";
+    s += rule;
+    for (const Member& m : members) {
+        std::string line = printed("%-12s %10llu %10llu %5s %s %02d:%02d:%02d %08X %s %s",
+                                   consoleName(m.name).c_str(), ull(m.size), ull(m.packed),
+                                   arjRatio(m.size, m.packed).c_str(), lhaDate(m.time).c_str(),
+                                   m.time.hour, m.time.minute, m.time.second, m.crc,
+                                   lhaAttributes(m).c_str(), m.method.c_str());
+        guardRule(line);
+        s += line + "\r\n";
+    }
+    s += "------------ ---------- ---------- -----\r\n";
+    Totals t(members);
+    s += printed("%6llu files %10llu %10llu %5s\r\n", ull(t.count), ull(t.size), ull(t.packed),
+                 arjRatio(t.size, t.packed).c_str());
+    return s;
+}
+
 std::string tar(const std::vector<Member>& members) {
     std::string s;
     for (const Member& m : members)
@@ -235,6 +264,8 @@ std::string consoleListing(Layout layout, const std::string& archive,
         return rar(archive, members);
     case Layout::Tar:
         return tar(members);
+    case Layout::Arj:
+        return arj(archive, members);
     }
     return {};
 }
@@ -250,10 +281,11 @@ size_t writeUniformListing(UniformStyle style, const std::vector<Member>& member
                            ull(m.size), ull(m.packed), pkRatio(m.size, m.packed).c_str(),
                            pkDate(m.time).c_str(), m.time.hour, m.time.minute);
         else
-            line =
-                printed("%s\t%llu\t%llu\t%s\t%s\t%02d:%02d:%02d\t\n", uniformName(m.name).c_str(),
-                        ull(m.size), ull(m.packed), lhaRatio(m.size, m.packed).c_str(),
-                        lhaDate(m.time).c_str(), m.time.hour, m.time.minute, m.time.second);
+            line = printed(
+                "%s\t%llu\t%llu\t%s\t%s\t%02d:%02d:%02d\t\n", uniformName(m.name).c_str(),
+                ull(m.size), ull(m.packed),
+                (style == UniformStyle::Arj ? arjRatio : lhaRatio)(m.size, m.packed).c_str(),
+                lhaDate(m.time).c_str(), m.time.hour, m.time.minute, m.time.second);
         if (line.size() >= capacity - used) break;
         std::memcpy(out + used, line.data(), line.size());
         used += line.size();

@@ -19,6 +19,7 @@ enum class Layout {
     Lha,     // LHA -v
     Rar,     // RAR l
     Tar,     // TAR -t -v -f
+    Arj,     // ARJ l
 };
 
 // The whole listing with CR LF line ends.
@@ -28,6 +29,7 @@ std::string consoleListing(Layout layout, const std::string& archive,
 enum class UniformStyle {
     Zip, // ratio, date and time as PKUNZIP prints them
     Lzh, // as LHA prints them
+    Arj, // as ARJ prints them
 };
 
 // Writes the uniform listing into out (capacity bytes, the NUL included), whole lines only;

@@ -130,25 +130,11 @@ int writeMember(const SourceFile& src, Output& out, Meter& meter, Report& report
         return kReadWriteError;
     }
     if (tooBig || result.packedSize >= result.originalSize) {
-        // Stored instead: back to the data and copy the file as it is.
-        if (!out.flush() || !out.file().seek(dataPos) || !in->seek(0)) return kReadWriteError;
         h.method = "-lh0-";
         uint16_t crc = 0;
         uint64_t total = 0;
-        std::vector<uint8_t> buffer(1 << 18);
-        for (;;) {
-            size_t got = in->read(buffer.data(), buffer.size());
-            if (got == 0) {
-                if (in->failed()) return kReadWriteError;
-                break;
-            }
-            crc = klzh::crc16(buffer.data(), got, crc);
-            total += got;
-            if (!out.write(buffer.data(), got)) return kReadWriteError;
-            // Bytes beyond what the first pass counted are progress too.
-            if (total > progressBytes && !meter.advance(total - progressBytes)) return kStopped;
-            progressBytes = std::max(progressBytes, total);
-        }
+        auto sum = [&](const uint8_t* data, size_t n) { crc = klzh::crc16(data, n, crc); };
+        if (int s = storeInstead(*in, out, dataPos, meter, progressBytes, sum, total)) return s;
         h.originalSize = h.packedSize = total;
         h.crc = crc;
     } else {
@@ -161,10 +147,7 @@ int writeMember(const SourceFile& src, Output& out, Meter& meter, Report& report
         report.note(src.path + " changed while it was being packed");
         return kReadWriteError;
     }
-    uint64_t endPos = out.position();
-    if (!out.flush() || !out.file().seek(headerPos) ||
-        !out.file().write(header.data(), header.size()) || !out.file().seek(endPos))
-        return kReadWriteError;
+    if (!rewriteHeader(out, headerPos, header)) return kReadWriteError;
     return kOk;
 }
 
@@ -211,59 +194,21 @@ int append(const Request& request, Progress& progress, Report& report) {
         if (int s = openIndexed(request.archive, existing, lzh, readLzhArchive, report)) return s;
     std::vector<SourceFile> sources;
     if (int s = collectSources(request, sources, report)) return s;
-
-    uint64_t total = 0;
-    for (const SourceFile& f : sources)
-        total += f.info.size;
-    for (const LzhRecord& r : lzh.records)
-        total += r.end() - r.start;
-    Meter meter(progress, total);
-    NewArchive out;
-    if (int s = out.create(request.archive, report)) return s;
-    if (existing.isOpen()) {
-        RandomAccess& source = existing.access();
-        if (int s = copyBytes(source, 0, lzh.firstHeader, out.out(), meter)) return s;
-        for (const LzhRecord& r : lzh.records) {
-            if (storedAs(sources, r.header.name)) continue; // replaced
-            if (int s = copyBytes(source, r.start, r.end() - r.start, out.out(), meter)) return s;
-        }
-    }
-    for (const SourceFile& f : sources) {
-        if (!meter.file(f.stored)) return kStopped;
-        if (int s = writeMember(f, out.out(), meter, report)) return s;
-    }
-    uint8_t end = 0;
-    if (!out.out().write(&end, 1)) return kReadWriteError;
-    return replaceArchive(existing, out, meter);
+    auto nameOf = [](const LzhRecord& r) { return r.header.name; };
+    auto write = [&](const SourceFile& f, Output& out, Meter& meter) {
+        return writeMember(f, out, meter, report);
+    };
+    return appendRecords(request, progress, report, existing, lzh.firstHeader, lzh.records, nameOf,
+                         sources, {}, write, {0});
 }
 
 int remove(const Request& request, Progress& progress, Report& report) {
     ExistingArchive existing;
     LzhArchive lzh;
     if (int s = openIndexed(request.archive, existing, lzh, readLzhArchive, report)) return s;
-    std::vector<bool> drop;
     auto nameOf = [](const LzhRecord& r) { return r.header.name; };
-    if (int s = selectForDeletion(request.members, lzh.records, nameOf, drop, report)) return s;
-    uint64_t total = lzh.firstHeader;
-    for (size_t i = 0; i < lzh.records.size(); ++i)
-        if (!drop[i]) total += lzh.records[i].end() - lzh.records[i].start;
-
-    Meter meter(progress, total);
-    NewArchive out;
-    if (int s = out.create(request.archive, report)) return s;
-    RandomAccess& source = existing.access();
-    if (int s = copyBytes(source, 0, lzh.firstHeader, out.out(), meter)) return s;
-    for (size_t i = 0; i < lzh.records.size(); ++i) {
-        const LzhRecord& r = lzh.records[i];
-        if (drop[i]) {
-            if (!meter.file(r.header.name)) return kStopped;
-            continue;
-        }
-        if (int s = copyBytes(source, r.start, r.end() - r.start, out.out(), meter)) return s;
-    }
-    uint8_t end = 0;
-    if (!out.out().write(&end, 1)) return kReadWriteError;
-    return replaceArchive(existing, out, meter);
+    return removeRecords(request, progress, report, existing, lzh.firstHeader, lzh.records, nameOf,
+                         {0});
 }
 
 } // namespace packers::lzh

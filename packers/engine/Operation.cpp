@@ -343,4 +343,26 @@ int copyBytes(RandomAccess& src, uint64_t pos, uint64_t n, Output& out, Meter& m
     return kOk;
 }
 
+int storeInstead(File& in, Output& out, uint64_t dataPos, Meter& meter, uint64_t counted,
+                 const std::function<void(const uint8_t* data, size_t n)>& sum, uint64_t& total) {
+    if (!out.flush() || !out.file().seek(dataPos) || !in.seek(0)) return kReadWriteError;
+    total = 0;
+    std::vector<uint8_t> buffer(1 << 18);
+    for (;;) {
+        size_t got = in.read(buffer.data(), buffer.size());
+        if (got == 0) return in.failed() ? kReadWriteError : kOk;
+        sum(buffer.data(), got);
+        total += got;
+        if (!out.write(buffer.data(), got)) return kReadWriteError;
+        if (total > counted && !meter.advance(total - counted)) return kStopped;
+        counted = std::max(counted, total);
+    }
+}
+
+bool rewriteHeader(Output& out, uint64_t headerPos, const std::vector<uint8_t>& header) {
+    uint64_t endPos = out.position();
+    return out.flush() && out.file().seek(headerPos) &&
+           out.file().write(header.data(), header.size()) && out.file().seek(endPos);
+}
+
 } // namespace packers

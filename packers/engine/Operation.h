@@ -159,6 +159,47 @@ int selectForDeletion(const MemberSpec& members, const Entries& entries, NameOf 
     return any ? kOk : kFileNotFound;
 }
 
+// Copies n bytes from src at pos to out, counting them on the meter.
+int copyBytes(RandomAccess& src, uint64_t pos, uint64_t n, Output& out, Meter& meter);
+
+// After a packing attempt that did not make a file smaller: copies the file as it is to
+// dataPos instead (the packed bytes after it are cut off when the archive is committed),
+// handing each piece to `sum`. Only bytes beyond the `counted` ones that the attempt metered
+// count as progress again. Answers a status and the file's size in `total`.
+int storeInstead(File& in, Output& out, uint64_t dataPos, Meter& meter, uint64_t counted,
+                 const std::function<void(const uint8_t* data, size_t n)>& sum, uint64_t& total);
+// Writes a member header again where it began (its size unchanged) and goes back to the end.
+bool rewriteHeader(Output& out, uint64_t headerPos, const std::vector<uint8_t>& header);
+
+// Delete for archives laid out as a prefix (a self-extractor's program, a main header), member
+// records (each with start and end()) and an end mark: writes the prefix, the records that stay
+// and the end mark beside the archive and puts that in its place.
+template <typename Record, typename NameOf>
+int removeRecords(const Request& request, Progress& progress, Report& report,
+                  ExistingArchive& existing, uint64_t prefix, const std::vector<Record>& records,
+                  NameOf nameOf, const std::vector<uint8_t>& endMark) {
+    std::vector<bool> drop;
+    if (int s = selectForDeletion(request.members, records, nameOf, drop, report)) return s;
+    uint64_t total = prefix;
+    for (size_t i = 0; i < records.size(); ++i)
+        if (!drop[i]) total += records[i].end() - records[i].start;
+    Meter meter(progress, total);
+    NewArchive out;
+    if (int s = out.create(request.archive, report)) return s;
+    RandomAccess& source = existing.access();
+    if (int s = copyBytes(source, 0, prefix, out.out(), meter)) return s;
+    for (size_t i = 0; i < records.size(); ++i) {
+        const Record& r = records[i];
+        if (drop[i]) {
+            if (!meter.file(nameOf(r))) return kStopped;
+            continue;
+        }
+        if (int s = copyBytes(source, r.start, r.end() - r.start, out.out(), meter)) return s;
+    }
+    if (!out.out().write(endMark.data(), endMark.size())) return kReadWriteError;
+    return replaceArchive(existing, out, meter);
+}
+
 // The local time of an MS-DOS date and time, as ZIP and LZH headers keep them.
 LocalTime localTimeOfDos(uint32_t dosTime);
 
@@ -180,7 +221,40 @@ bool sameMemberName(const std::string& a, const std::string& b);
 // Whether one of the files is stored under this member name (sameMemberName).
 bool storedAs(const std::vector<SourceFile>& files, const std::string& name);
 
-// Copies n bytes from src at pos to out, counting them on the meter.
-int copyBytes(RandomAccess& src, uint64_t pos, uint64_t n, Output& out, Meter& meter);
+// Append for the same kind of archives: the existing prefix (or, for a new archive,
+// `freshPrefix`) and the records that no new file replaces, copied unchanged; then each new
+// file by writeMember(file, output, meter); then the end mark. The new archive is written beside
+// the old one and put in its place at the end.
+template <typename Record, typename NameOf, typename WriteMember>
+int appendRecords(const Request& request, Progress& progress, Report& report,
+                  ExistingArchive& existing, uint64_t prefix, const std::vector<Record>& records,
+                  NameOf nameOf, const std::vector<SourceFile>& sources,
+                  const std::vector<uint8_t>& freshPrefix, WriteMember writeMember,
+                  const std::vector<uint8_t>& endMark) {
+    uint64_t total = prefix;
+    for (const SourceFile& f : sources)
+        total += f.info.size;
+    for (const Record& r : records)
+        total += r.end() - r.start;
+    Meter meter(progress, total);
+    NewArchive out;
+    if (int s = out.create(request.archive, report)) return s;
+    if (existing.isOpen()) {
+        RandomAccess& source = existing.access();
+        if (int s = copyBytes(source, 0, prefix, out.out(), meter)) return s;
+        for (const Record& r : records) {
+            if (storedAs(sources, nameOf(r))) continue; // replaced
+            if (int s = copyBytes(source, r.start, r.end() - r.start, out.out(), meter)) return s;
+        }
+    } else if (!out.out().write(freshPrefix.data(), freshPrefix.size())) {
+        return kReadWriteError;
+    }
+    for (const SourceFile& f : sources) {
+        if (!meter.file(f.stored)) return kStopped;
+        if (int s = writeMember(f, out.out(), meter)) return s;
+    }
+    if (!out.out().write(endMark.data(), endMark.size())) return kReadWriteError;
+    return replaceArchive(existing, out, meter);
+}
 
 } // namespace packers

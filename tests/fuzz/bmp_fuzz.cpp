@@ -8,10 +8,11 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     kopra::MemorySource source({data, size});
+    mrd::NoProgress progress;
     mrd::Dib dib;
     // A small cap keeps the fuzzer fast; the refusal logic is the same at any cap.
-    int result = mrd::readBmp(source, dib, 8u << 20);
-    if (result != 0 && result != mrd::ErrNotBmp) __builtin_trap();
+    int result = mrd::readWholeDib(mrd::readBmp, source, dib, progress, 8u << 20);
+    if (result != 0 && result != mrd::ErrNotBmp && result != mrd::ErrNoMemory) __builtin_trap();
     if (result == 0) {
         auto image = mrd::dibImageBytes(dib.header.width, dib.header.height, dib.header.bitCount);
         if (!image || *image != dib.pixels.size() || dib.header.height <= 0) __builtin_trap();

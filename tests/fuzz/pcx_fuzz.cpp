@@ -10,7 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     kopra::MemorySource source({data, size});
     mrd::NoProgress progress;
     mrd::Dib dib;
-    const int result = mrd::readPcx(source, dib, progress, 16u << 20);
+    const int result = mrd::readWholeDib(mrd::readPcx, source, dib, progress, 16u << 20);
     switch (result) {
     case 0:
         break;

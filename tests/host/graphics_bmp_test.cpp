@@ -23,7 +23,8 @@ using gfxtest::Rgb;
 
 int read(const std::vector<uint8_t>& bytes, Dib& dib, uint64_t limit = kMaxDibBytes) {
     kopra::MemorySource source(bytes);
-    return readBmp(source, dib, limit);
+    NoProgress none;
+    return readWholeDib(readBmp, source, dib, none, limit);
 }
 
 std::vector<uint8_t> greyTable(int n, int entryBytes = 4) {
@@ -58,7 +59,6 @@ TEST(BmpReader, RefusesWhatIsNoPicture) {
         {"negative width", with([](BmpFile& f) { f.width = -3; })},
         {"height 0", with([](BmpFile& f) { f.height = 0; })},
         {"height INT32_MIN", with([](BmpFile& f) { f.height = INT32_MIN; })},
-        {"2 bits per pixel", with([](BmpFile& f) { f.bits = 2; })},
         {"0 bits per pixel", with([](BmpFile& f) { f.bits = 0; })},
         {"JPEG inside", with([](BmpFile& f) { f.compression = 4; })},
         {"PNG inside", with([](BmpFile& f) { f.compression = 5; })},
@@ -66,8 +66,9 @@ TEST(BmpReader, RefusesWhatIsNoPicture) {
         {"RLE4 on 8 bits", with([](BmpFile& f) { f.bits = 8, f.compression = 2; })},
         {"RLE8 top-down", with([](BmpFile& f) { f.bits = 8, f.compression = 1, f.height = -1; })},
         {"bit fields on 8 bits", with([](BmpFile& f) { f.bits = 8, f.compression = 3; })},
-        {"257 colours", with([](BmpFile& f) { f.bits = 8, f.clrUsed = 257; })},
-        {"colours used 0xFFFFFFFF", with([](BmpFile& f) { f.bits = 8, f.clrUsed = 0xFFFFFFFF; })},
+        {"3 bits per pixel", with([](BmpFile& f) { f.bits = 3; })},
+        {"colours used 0xFFFFFFFF: a table beyond the file",
+         with([](BmpFile& f) { f.bits = 8, f.clrUsed = 0xFFFFFFFF; })},
         {"colour table cut short", with([](BmpFile& f) {
              f.bits = 8, f.table = greyTable(200), f.pixels.clear(), f.offset = 0;
          })},
@@ -225,9 +226,17 @@ TEST(BmpReader, SixteenAndThirtyTwoBitsWidenTo24) {
         {"16-bit 5-6-5 fields", 16, 3, 40, {0xF800, 0x07E0, 0x001F}, {0xE0, 0x07, 0, 0},
          {0, 255, 0}},
         {"16-bit middle grey 5-5-5", 16, 0, 40, {}, {0x10, 0x42, 0, 0}, {132, 132, 132}},
+        // Each channel's top bits copied down (v << 3 | v >> 2), not rounded: 3 -> 24, 10 ->
+        // 82, 1 -> 8 (rounding gives 25 for the 3).
+        {"16-bit 5-5-5 low values", 16, 0, 40, {}, {0x41, 0x0D, 0, 0}, {24, 82, 8}},
+        // Green 50 of 6 bits: 50 << 2 | 50 >> 4 = 203 (rounding gives 202).
+        {"16-bit 5-6-5 green", 16, 3, 40, {0xF800, 0x07E0, 0x001F}, {0x40, 0x06, 0, 0},
+         {0, 203, 0}},
         {"32-bit default", 32, 0, 40, {}, {1, 2, 3, 4}, {3, 2, 1}},
         {"32-bit fields in a 108-byte header", 32, 3, 108, {0xFF, 0xFF00, 0xFF0000},
          {1, 2, 3, 0}, {1, 2, 3}},
+        {"32-bit fields in a 124-byte header", 32, 3, 124, {0xFF00, 0xFF0000, 0xFF},
+         {1, 2, 3, 0}, {2, 3, 1}},
         {"32-bit no masks at all", 32, 3, 40, {0, 0, 0}, {9, 9, 9, 9}, {0, 0, 0}},
     };
     for (const Case& c : cases) {
@@ -243,6 +252,65 @@ TEST(BmpReader, SixteenAndThirtyTwoBitsWidenTo24) {
         ASSERT_EQ(read(bytes, dib), 0) << c.what;
         EXPECT_EQ(dib.header.bitCount, 24) << c.what;
         EXPECT_EQ(pixelAt(dib, 0, 0), c.expected) << c.what;
+    }
+}
+
+// Valid files from common writers store more colours than their pixels can name.
+TEST(BmpReader, TablesLargerThanThePixelsNeedAreCut) {
+    struct Case {
+        const char* what;
+        uint16_t bits;
+        uint32_t stored;    // entries in the file (colours used)
+        bool fileHeader;    // without one the pixels follow the whole table
+        size_t keptColours; // DIB table entries
+    } cases[] = {
+        {"24 bits, 300 entries", 24, 300, true, 0},
+        {"24 bits, 300 entries, headerless", 24, 300, false, 0},
+        {"8 bits, 300 entries", 8, 300, true, 256},
+        {"8 bits, 300 entries, headerless", 8, 300, false, 256},
+        {"4 bits, 20 entries", 4, 20, true, 16},
+        {"1 bit, 3 entries, headerless", 1, 3, false, 2},
+    };
+    for (const Case& c : cases) {
+        BmpFile f;
+        f.fileHeader = c.fileHeader;
+        f.width = 1, f.bits = c.bits, f.clrUsed = c.stored, f.clrImportant = c.stored;
+        f.table = greyTable(int(c.stored));
+        f.pixels = c.bits == 24 ? std::vector<uint8_t>{10, 20, 30, 0}
+                                : std::vector<uint8_t>{uint8_t(c.bits == 1 ? 0x80 : 0x11), 0, 0, 0};
+        Dib dib;
+        ASSERT_EQ(read(f.bytes(), dib), 0) << c.what;
+        EXPECT_EQ(dib.header.bitCount, c.bits) << c.what;
+        EXPECT_EQ(dib.colours.size(), c.keptColours) << c.what;
+        EXPECT_EQ(dib.header.clrImportant, c.keptColours) << c.what;
+        // Grey entry i is (i, i, i): the pixel names entry 17 (8 bits) or 1 (4 and 1 bit).
+        const Rgb expected = c.bits == 24 ? Rgb{30, 20, 10} : c.bits == 8 ? Rgb{17, 17, 17}
+                                                                          : Rgb{1, 1, 1};
+        EXPECT_EQ(pixelAt(dib, 0, 0), expected) << c.what;
+    }
+}
+
+TEST(BmpReader, TwoBitPicturesBecomeFourBit) {
+    for (int32_t height : {2, -2}) {
+        BmpFile f;
+        f.width = 5, f.height = height, f.bits = 2;
+        f.table = {0, 0, 0, 0, 255, 0, 0, 0, 0, 255, 0, 0, 0, 0, 255, 0}; // blue, green, red
+        // Pixels 0 1 2 3 | 3 and 3 2 1 0 | 0, stored as rows of 4 bytes.
+        const std::vector<uint8_t> first = {0x1B, 0xC0, 0, 0}, second = {0xE4, 0x00, 0, 0};
+        f.pixels = first;
+        f.pixels.insert(f.pixels.end(), second.begin(), second.end());
+        Dib dib;
+        ASSERT_EQ(read(f.bytes(), dib), 0) << height;
+        EXPECT_EQ(dib.header.bitCount, 4);
+        EXPECT_EQ(dib.colours.size(), 4u);
+        const Rgb colour[] = {{0, 0, 0}, {0, 0, 255}, {0, 255, 0}, {255, 0, 0}};
+        // The first stored row is the bottom one of a bottom-up file, the top one otherwise.
+        const int firstY = height > 0 ? 1 : 0, secondY = 1 - firstY;
+        const int firstRow[] = {0, 1, 2, 3, 3}, secondRow[] = {3, 2, 1, 0, 0};
+        for (int x = 0; x < 5; ++x) {
+            EXPECT_EQ(pixelAt(dib, x, firstY), colour[firstRow[x]]) << height << " x " << x;
+            EXPECT_EQ(pixelAt(dib, x, secondY), colour[secondRow[x]]) << height << " x " << x;
+        }
     }
 }
 

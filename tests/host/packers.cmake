@@ -4,6 +4,7 @@ kopra_test(packers_host_tests
   packers_lzh_test.cpp
   packers_engine_test.cpp
   packers_listing_test.cpp
+  packers_arj_test.cpp
   LIBS kopra_lzh packers_engine kopra_core ZLIB::ZLIB)
 
 include("${CMAKE_SOURCE_DIR}/tests/fixtures/tools/method_fixtures.cmake")

@@ -279,7 +279,8 @@ INSTANTIATE_TEST_SUITE_P(
     Formats, WriteRoundTrip,
     ::testing::Values(WriteCase{Format::Zip, "w.zip", {"unzip -tq", "7z t -bd"}},
                       WriteCase{Format::Lzh, "w.lzh", {"lhasa t"}},
-                      WriteCase{Format::Tar, "w.tar", {"tar tf", "7z t -bd"}}),
+                      WriteCase{Format::Tar, "w.tar", {"tar tf", "7z t -bd"}},
+                      WriteCase{Format::Arj, "w.arj", {"arj t -y", "7z t -bd", "lsar -t"}}),
     [](const auto& info) { return std::string(info.param.name).substr(2); });
 
 TEST(PackersEngine, JlhaTestsOurLzh) {
@@ -306,7 +307,7 @@ TEST(PackersEngine, JlhaTestsOurLzh) {
 
 // Every failure and every stop leaves the archive byte-identical and no temporary behind.
 TEST(PackersEngine, FailuresAndStopsLeaveTheArchiveAsItWas) {
-    for (Format format : {Format::Zip, Format::Lzh, Format::Tar}) {
+    for (Format format : {Format::Zip, Format::Lzh, Format::Tar, Format::Arj}) {
         SCOPED_TRACE(int(format));
         ScratchDir dir;
         writeTree(dir.path() / "src", sampleTree());
@@ -357,7 +358,7 @@ TEST(PackersEngine, FailuresAndStopsLeaveTheArchiveAsItWas) {
 TEST(PackersEngine, BrokenArchivesGiveAStatusNotACrash) {
     ScratchDir dir;
     writeTree(dir.path() / "src", sampleTree());
-    for (Format format : {Format::Zip, Format::Lzh, Format::Tar, Format::Rar}) {
+    for (Format format : {Format::Zip, Format::Lzh, Format::Tar, Format::Rar, Format::Arj}) {
         SCOPED_TRACE(int(format));
         std::string archive = dir / ("whole" + std::to_string(int(format)));
         CountingProgress progress;

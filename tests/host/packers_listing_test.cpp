@@ -73,6 +73,16 @@ TEST(PackersListings, RarLayoutParses) {
               "dir/sub/deep.bin\t100000\t99000\t99%\t05-11-03\t07:08\t\n");
 }
 
+TEST(PackersListings, ArjLayoutParses) {
+    std::string raw = consoleListing(Layout::Arj, "A.ARJ", members());
+    EXPECT_EQ(parsed(kopra::ListingFormat::SixColumn, raw),
+              "README.TXT\t1234\t567\t0.459\t95-01-02\t10:30:15\t\n"
+              "my?file.txt\t10\t10\t1.000\t03-11-05\t07:08:09\t\n"
+              "x-?---------y.txt\t0\t0\t0.000\t03-11-05\t07:08:09\t\n"
+              "tab?and?cr\t5\t5\t1.000\t95-01-02\t10:30:15\t\n"
+              "dir/sub/deep.bin\t100000\t99000\t0.990\t03-11-05\t07:08:09\t\n");
+}
+
 TEST(PackersListings, TarLayoutParses) {
     std::vector<Member> m = members();
     m[1].time = {2001, 1, 5, 12, 0, 0};
@@ -98,6 +108,7 @@ TEST(PackersListings, NoNameCanBreakALayout) {
     const LayoutCase layouts[] = {{Layout::Pkunzip, kopra::ListingFormat::Pkunzip},
                                   {Layout::Lha, kopra::ListingFormat::SixColumn},
                                   {Layout::Rar, kopra::ListingFormat::SixColumn},
+                                  {Layout::Arj, kopra::ListingFormat::SixColumn},
                                   {Layout::Tar, kopra::ListingFormat::Tar}};
     for (const LayoutCase& l : layouts) {
         std::vector<Member> list;

@@ -1,11 +1,14 @@
 # Windows tests of the graphics library.
 
-# The real DLL, by ordinal.
+# The real DLL, by ordinal: its exports, and the picture readers directly and through ipImport
+# (their test files come from the host tests' builders).
 kopra_test(graphics_dll_tests
   graphics_dll_test.cpp
+  graphics_readers_dll_test.cpp
   LIBS mrd_formats)
 add_dependencies(graphics_dll_tests mrd32)
-target_include_directories(graphics_dll_tests PRIVATE "${CMAKE_SOURCE_DIR}/graphics/include")
+target_include_directories(graphics_dll_tests PRIVATE "${CMAKE_SOURCE_DIR}/graphics/include"
+                                                      "${CMAKE_SOURCE_DIR}/tests/host")
 
 # The library's code in the test's own process, with its resources: the conversion state,
 # the progress window and the dialogs, reached directly.

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
+
 #include "ConversionState.h"
 #include "Dispatch.h"
 #include "Module.h"
@@ -142,6 +144,52 @@ TEST_F(DispatchTest, ReaderGetsFileFlagsAndTheState) {
     EXPECT_FALSE(g_reader.busy);
     EXPECT_FALSE(g_reader.quiet);
     EXPECT_EQ(dib, nullptr) << "a reader's 0 is no picture";
+}
+
+UINT_PTR WINAPI throwingReader(LPCSTR name, DWORD flags, IPPROGRESSPROC) {
+    record(g_reader, name, flags);
+    throw std::bad_alloc();
+}
+int WINAPI throwingDibWriter(LPCSTR name, DWORD flags, IPPROGRESSPROC, HGLOBAL) {
+    record(g_writer, name, flags);
+    throw std::bad_alloc();
+}
+
+// Memory that runs out anywhere in a conversion: code 14 (or its box), and the conversion
+// state released on the way out, so the next call is not refused as busy.
+TEST_F(DispatchTest, OutOfMemoryReleasesTheStateAndStaysInside) {
+    readerSlot(IPT_GIF)->read = throwingReader;
+    *dibWriterSlot(IPT_TIF) = throwingDibWriter;
+    TestWindow parent;
+    char name[128] = "x.gif";
+    HGLOBAL dib = reinterpret_cast<HGLOBAL>(1);
+    EXPECT_EQ(ipImport(&dib, nullptr, name, IPF_QUIET, nullptr, 0, nullptr, nullptr), 14);
+    EXPECT_EQ(dib, nullptr);
+    EXPECT_TRUE(g_reader.busy);
+    EXPECT_FALSE(conversionBusy());
+    EXPECT_FALSE(quiet());
+    {
+        BoxCatcher boxes;
+        EXPECT_EQ(ipImport(&dib, nullptr, name, IPF_ERRORBOX, nullptr, 0, parent.hwnd(), nullptr),
+                  0);
+        ASSERT_EQ(boxes.boxes().size(), 1u);
+        EXPECT_EQ(boxes.boxes()[0].text, "Nicht gen\xFCgend Speicher verf\xFCgbars");
+    }
+    EXPECT_EQ(dib, nullptr);
+    EXPECT_FALSE(conversionBusy());
+    EXPECT_EQ(conversionDialog(), nullptr);
+
+    char out[128] = "x.tif";
+    HGLOBAL picture = toGlobal(samplePicture(8).packed());
+    EXPECT_EQ(ipExport(out, 0, nullptr, IPT_TIF, nullptr, nullptr, picture, nullptr), 14);
+    EXPECT_EQ(g_writer.calls, 1);
+    GlobalFree(picture);
+    EXPECT_FALSE(conversionBusy());
+
+    readerSlot(IPT_GIF)->read = fakeReader;
+    g_readerResult = 17;
+    EXPECT_EQ(ipImport(&dib, nullptr, name, 0, nullptr, 0, nullptr, nullptr), 17)
+        << "the next conversion runs";
 }
 
 TEST_F(DispatchTest, ReaderErrorCodes) {

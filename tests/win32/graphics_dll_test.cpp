@@ -7,63 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "DllUnderTest.h"
-#include "graphics_test_support.h"
-#include "mrd32.h"
+#include "Mrd32Fixture.h"
 
 namespace {
 
 using namespace gfxwin;
-
-using GetImportExtensions = LPCSTR(WINAPI*)(DWORD);
-using Import = int(WINAPI*)(HGLOBAL*, HMETAFILE*, LPSTR, DWORD, IPPROGRESSPROC, int, HWND, SIZE*);
-using Export = int(WINAPI*)(LPSTR, DWORD, IPPROGRESSPROC, int, HWND, SIZE*, HGLOBAL, HMETAFILE);
-using Bmp2Dib = HGLOBAL(WINAPI*)(LPCSTR, DWORD, IPPROGRESSPROC);
-using Dib2Bmp = int(WINAPI*)(LPCSTR, DWORD, IPPROGRESSPROC, HGLOBAL);
-using ErrorText = LPCSTR(WINAPI*)(int);
-using ErrorMsg = int(WINAPI*)(int);
-using Gray = HGLOBAL(WINAPI*)(HGLOBAL);
-using TypFromName = int(WINAPI*)(LPSTR, DWORD);
-
-// One load for the whole program: the library keeps a window class registered meanwhile.
-class Mrd32 : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { dll_ = new DllUnderTest("mrd32.dll"); }
-    static void TearDownTestSuite() {
-        delete dll_;
-        dll_ = nullptr;
-    }
-    void SetUp() override {
-        ASSERT_NE(dll_->module(), nullptr) << "LoadLibrary error " << GetLastError();
-        extensions = dll_->byOrdinal<GetImportExtensions>(1);
-        import = dll_->byOrdinal<Import>(2);
-        exportTo = dll_->byOrdinal<Export>(3);
-        bmp2Dib = dll_->byOrdinal<Bmp2Dib>(9);
-        errorText = dll_->byOrdinal<ErrorText>(12);
-        errorMsg = dll_->byOrdinal<ErrorMsg>(13);
-        dib2Bmp = dll_->byOrdinal<Dib2Bmp>(15);
-        gray = dll_->byOrdinal<Gray>(18);
-        typFromName = dll_->byOrdinal<TypFromName>(23);
-    }
-    std::string bmpFile(const mrd::Dib& dib, const char* name = "pic.bmp") {
-        std::string path = temp.file(name);
-        writeFile(path, bmpFileOf(dib));
-        return path;
-    }
-
-    static DllUnderTest* dll_;
-    GetImportExtensions extensions = nullptr;
-    Import import = nullptr;
-    Export exportTo = nullptr;
-    Bmp2Dib bmp2Dib = nullptr;
-    ErrorText errorText = nullptr;
-    ErrorMsg errorMsg = nullptr;
-    Dib2Bmp dib2Bmp = nullptr;
-    Gray gray = nullptr;
-    TypFromName typFromName = nullptr;
-    TempDir temp;
-};
-DllUnderTest* Mrd32::dll_ = nullptr;
 
 TEST_F(Mrd32, ExportsByNameAtTheirOrdinals) {
     struct Export {
@@ -71,6 +19,7 @@ TEST_F(Mrd32, ExportsByNameAtTheirOrdinals) {
         const char* name;
     } exports[] = {
         {1, "ipGetImportExtensions"}, {2, "ipImport"},   {3, "ipExport"},
+        {4, "ipGif2Dib"},             {6, "ipPcx2Dib"},
         {9, "ipBmp2Dib"},             {12, "ipErrorText"}, {13, "ipErrorMsg"},
         {15, "ipDib2Bmp"},            {17, "A0"},          {18, "GrayDIB"},
         {20, "DllEntryPoint"},        {22, "ProBarProc"},  {23, "ipTypFromName"},

@@ -86,9 +86,7 @@ int CALLBACK importingCallback() {
 }
 LRESULT CALLBACK importingWindow(HWND w, UINT m, WPARAM wp, LPARAM lp) {
     if (m == WM_APP) {
-        g_innerResult = importingCallback();
-        g_innerResult = ipImport(&g_innerDib, nullptr, g_bmpName.data(), IPF_DIB, nullptr, 0,
-                                 nullptr, nullptr);
+        importingCallback(); // the same import, from a message handled during a poll
         return 0;
     }
     return DefWindowProcA(w, m, wp, lp);
@@ -115,6 +113,7 @@ TEST_F(ConversionStateTest, ImportDuringAConversionIsBusy) {
     PostMessageA(caller.hwnd(), WM_APP, 0, 0);
     for (int i = 0; i < 20 && g_innerResult == -1; ++i) pollConversion(50);
     EXPECT_EQ(g_innerResult, 21);
+    EXPECT_EQ(g_innerDib, nullptr);
     EXPECT_EQ(conversionDialog(), dialog);
     EXPECT_TRUE(IsWindowVisible(dialog)) << "the running conversion keeps its window";
     releaseConversion();

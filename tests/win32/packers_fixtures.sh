@@ -1,6 +1,6 @@
 #!/bin/sh
 # Makes the packers' Windows test fixtures with the real archivers of the build machine:
-# a small tree of files (tree/) and archives of it made by zip, 7z, tar and jlha.
+# a small tree of files (tree/) and archives of it made by zip, 7z, tar, jlha and arj.
 #   packers_fixtures.sh OUTDIR
 set -eu
 out=$1
@@ -31,6 +31,12 @@ for level in 0 1 2; do
   [ $method = 5 ] || [ $method = 6 ] || method=7
   jlha a${level}o${method} ../lh${method}.lzh $files >/dev/null 2>&1
 done
+# ARJ with each method arj writes (when arj is installed; the ARJ tests skip without them).
+if command -v arj >/dev/null; then
+  for method in 0 1 2 3 4; do
+    arj a -y -m$method ../m$method.arj $files 'my file.txt' >/dev/null
+  done
+fi
 cd ..
 rm -rf "$out"
 mv "$out.new" "$out"

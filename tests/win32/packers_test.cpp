@@ -14,6 +14,8 @@
 #include "Kopra32Fixture.h"
 #include "packers_rar_fixture.h"
 
+#include <zlib.h>
+
 namespace kopra_test {
 namespace {
 
@@ -131,11 +133,12 @@ class PackersTest : public Kopra32Test {
 };
 
 TEST_F(PackersTest, ExtensionStringNamesTheTypesInTableOrder) {
-    for (const char* name : {"PKUNZIP.EXE", "PKZIP.EXE", "TAR.EXE", "LHA.EXE", "RAR.EXE",
-                             "MAFFEL32.DLL", "GORST32.DLL", "NEPPIK32.DLL"})
+    for (const char* name :
+         {"PKUNZIP.EXE", "PKZIP.EXE", "TAR.EXE", "LHA.EXE", "RAR.EXE", "ARJ.EXE", "MAFFEL32.DLL",
+          "GORST32.DLL", "NEPPIK32.DLL", "BOSKEN32.DLL", "TIRVO32.DLL"})
         installPacker(name);
-    EXPECT_STREQ(extensionString_(0), "*.ZIP;*.LZH;*.RAR;*.TAR");
-    EXPECT_STREQ(extensionString_(1), "*.ZIP;*.LZH;*.RAR;*.TAR");
+    EXPECT_STREQ(extensionString_(0), "*.ARJ;*.ZIP;*.LZH;*.RAR;*.TAR");
+    EXPECT_STREQ(extensionString_(1), "*.ARJ;*.ZIP;*.LZH;*.RAR;*.TAR");
 }
 
 // Each program alone on the search path: kopra32 runs it and reads its listing with the
@@ -239,10 +242,11 @@ TEST_F(PackersTest, ProgramsExtractExactly) {
 }
 
 TEST_F(PackersTest, ProgramsAppendAndDelete) {
-    for (const char* name : {"PKUNZIP.EXE", "PKZIP.EXE", "TAR.EXE", "LHA.EXE", "RAR.EXE"})
+    for (const char* name :
+         {"PKUNZIP.EXE", "PKZIP.EXE", "TAR.EXE", "LHA.EXE", "RAR.EXE", "ARJ.EXE"})
         installPacker(name);
     std::string src = fixture("tree");
-    for (const char* name : {"new.zip", "new.lzh", "new.tar"}) {
+    for (const char* name : {"new.zip", "new.lzh", "new.tar", "new.arj"}) {
         SCOPED_TRACE(name);
         std::string path = work_ + "\\" + name;
         // Without paths first (PKZIP's switch set is empty then), then with them.
@@ -382,6 +386,96 @@ TEST_F(PackersTest, SupportLibrariesDoEverythingWithCallbacks) {
         EXPECT_EQ(namesAndSizes(w->listing.c_str()).size(), 4u);
     }
     expectWorkFiles({"lib.lzh", "lib.zip"});
+}
+
+// ARJ archives made by the real arj with each of its methods: through ARJ.EXE and BOSKEN32
+// alone; then our own archive written by TIRVO32 and changed by ARJ.EXE (there is no library
+// for deleting from ARJ archives).
+TEST_F(PackersTest, ArjThroughProgramAndLibraries) {
+    if (GetFileAttributesA(fixture("m1.arj").c_str()) == INVALID_FILE_ATTRIBUTES)
+        GTEST_SKIP() << "no ARJ fixtures (arj was not installed)";
+    std::vector<std::pair<std::string, std::string>> want;
+    for (const auto& [n, d] : expected_)
+        want.emplace_back(n == "my file.txt" ? "my?file.txt" : n, std::to_string(d.size()));
+    std::sort(want.begin(), want.end());
+    int n = 0;
+    for (const char* tool : {"ARJ.EXE", "BOSKEN32.DLL"}) {
+        bool library = std::string(tool) == "BOSKEN32.DLL";
+        installPacker(tool);
+        if (library) DeleteFileA((tools_ + "\\ARJ.EXE").c_str()); // the library alone
+        for (const char* name : {"m0.arj", "m1.arj", "m2.arj", "m3.arj", "m4.arj"}) {
+            SCOPED_TRACE(std::string(tool) + " " + name);
+            std::string path = archive(name);
+            KAREQUEST r = request(path.c_str());
+            ASSERT_EQ(list_(&r), 0);
+            std::vector<std::pair<std::string, std::string>> rows = namesAndSizes(listing());
+            if (library) // the library keeps blanks
+                for (auto& row : rows)
+                    if (row.first == "my file.txt") row.first = "my?file.txt";
+            std::sort(rows.begin(), rows.end());
+            EXPECT_EQ(rows, want) << listing();
+            std::string all = directory("arj" + std::to_string(++n));
+            r = request(path.c_str(), nullptr, all.c_str());
+            ASSERT_EQ(extract_(&r), 0);
+            EXPECT_TRUE(treeOf(all) == expected_);
+            std::string one = directory("arj" + std::to_string(++n));
+            r = request(path.c_str(), "\"my file.txt\" sub\\b.txt", one.c_str(), KAF_NOPATHS);
+            ASSERT_EQ(extract_(&r), 0);
+            EXPECT_EQ(treeOf(one), (Tree{{"b.txt", expected_.at("sub/b.txt")},
+                                         {"my file.txt", expected_.at("my file.txt")}}));
+        }
+    }
+
+    installPacker("TIRVO32.DLL");
+    installPacker("ARJ.EXE");
+    std::string src = fixture("tree");
+    std::string path = work_ + "\\lib.arj";
+    auto w = watched(path, "a.txt \"my file.txt\";noise.bin empty.txt", src.c_str(), KAF_NOPATHS);
+    ASSERT_EQ(append_(&w->request), 0);
+    EXPECT_EQ(w->files,
+              (std::vector<std::string>{"a.txt", "my file.txt", "noise.bin", "empty.txt"}));
+    ASSERT_FALSE(w->percents.empty());
+    EXPECT_EQ(w->percents.back(), 100);
+    w = watched(path, "sub\\*.*", src.c_str());
+    ASSERT_EQ(append_(&w->request), 0);
+    std::string all = directory("arj-ours");
+    w = watched(path, nullptr, all.c_str());
+    ASSERT_EQ(extract_(&w->request), 0);
+    EXPECT_TRUE(treeOf(all) == expected_);
+    EXPECT_EQ(w->files.size(), 5u);
+
+    // Stopped: status 2028 and the archive as it was.
+    std::string before = readFile(path);
+    w = watched(path, "a.txt", src.c_str(), KAF_NOPATHS);
+    w->stopAtFile = 1;
+    EXPECT_EQ(append_(&w->request), KAERR_STOPPED);
+    EXPECT_TRUE(readFile(path) == before);
+
+    KAREQUEST r = request(path.c_str(), "\"my file.txt\" noise.bin", nullptr, KAF_NOPATHS);
+    ASSERT_EQ(delete_(&r), 0);
+    r = request(path.c_str());
+    ASSERT_EQ(list_(&r), 0);
+    EXPECT_EQ(namesAndSizes(listing()),
+              (std::vector<std::pair<std::string, std::string>>{
+                  {"a.txt", "22"},
+                  {"empty.txt", "0"},
+                  {"sub/b.txt", std::to_string(expected_.at("sub/b.txt").size())}}));
+
+    // An archive whose main header says it goes on in another volume is refused, not half read:
+    // the library answers "type not supported", the program a non-zero exit code.
+    std::string volume = archive("m1.arj");
+    std::string bytes = readFile(volume);
+    size_t basic = uint8_t(bytes[2]) | uint8_t(bytes[3]) << 8;
+    bytes[8] = char(bytes[8] | 0x04); // the archive's flags
+    uLong crc = crc32(0, reinterpret_cast<const Bytef*>(bytes.data() + 4), uInt(basic));
+    for (int i = 0; i < 4; ++i)
+        bytes[4 + basic + size_t(i)] = char(crc >> (8 * i));
+    writeFile(volume, bytes);
+    r = request(volume.c_str());
+    EXPECT_EQ(list_(&r), KAERR_TYPE_NOT_SUPPORTED);
+    ASSERT_TRUE(DeleteFileA((tools_ + "\\BOSKEN32.DLL").c_str()));
+    EXPECT_EQ(list_(&r), KAERR_DOS_BOX);
+    EXPECT_EQ(listing(), "");
 }
 
 TEST_F(PackersTest, SupportLibrariesAnswerStatuses) {

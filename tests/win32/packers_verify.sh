@@ -69,5 +69,43 @@ for type in zip lzh tar; do
 done
 check "no temporary left" sh -c "test -z \"\$(ls -A | grep '~k')\""
 
-[ $fail = 0 ] && echo "packers verified by unzip, 7z, lhasa, jlha and tar"
+# ARJ: written by TIRVO32 (through kopra32) and by ARJ.EXE, deleted from by ARJ.EXE (kopra32 has
+# no library for that); arj t, 7z t and lsar -t accept every state, lsar lists the names, sizes
+# and CRCs that our program lists, and arj extracts the files byte for byte.
+if command -v arj >/dev/null && command -v lsar >/dev/null; then
+  same_as_lsar() { # same_as_lsar ARCHIVE: names (blanks as '?'), sizes and CRCs agree
+    "$wine_run" "$bin/ARJ.EXE" l "$(win "$1")" | tr -d '\r' |
+      awk '/^----------/ { n++; next } n == 1 { print $1, $2, $7 }' | sort >"$1.ours"
+    lsar -j "$1" | python3 -c '
+import json, sys
+for e in json.load(sys.stdin)["lsarContents"]:
+    if not e.get("XADIsDirectory"):
+        print(e["XADFileName"].replace(" ", "?"), e["XADFileSize"], "%08X" % (e["ARJCRC32"] & 0xFFFFFFFF))' |
+      sort >"$1.lsar"
+    cmp "$1.ours" "$1.lsar"
+  }
+  arj_ok() { # arj_ok ARCHIVE WHEN
+    check "arj t $2" arj t -y "$1"
+    check "7z t $2" 7z t -bd "$1"
+    check "lsar -t $2" lsar -t "$1"
+    check "lsar agrees $2" same_as_lsar "$1"
+  }
+  check "arj: first append" kopra append "$(win "$work/k.arj")" 'a.txt "my file.txt" empty.txt' "$src" nopaths
+  check "arj: second append" kopra append "$(win "$work/k.arj")" 'noise.bin sub\b.txt' "$src"
+  arj_ok "$work/k.arj" "after append"
+  cd "$work/src"
+  check "ARJ" "$wine_run" "$bin/ARJ.EXE" a "$(win "$work/p.arj")" a.txt noise.bin 'sub\b.txt' 'my file.txt' empty.txt
+  cd "$work"
+  arj_ok "$work/p.arj" "of ARJ.EXE"
+  for a in k p; do
+    mkdir "x-$a-arj"
+    check "arj x $a.arj" sh -c "cd x-$a-arj && arj x -y ../$a.arj >/dev/null"
+    check "contents of $a.arj" diff -r "$fixtures/tree" "x-$a-arj"
+  done
+  check "arj: delete" kopra delete "$(win "$work/k.arj")" 'noise.bin;"my file.txt"' - nopaths
+  arj_ok "$work/k.arj" "after delete"
+  check "arj members after delete" sh -c "test \"\$(lsar k.arj | tail -n +2 | sort | tr '\n' ' ')\" = 'a.txt empty.txt sub/b.txt '"
+fi
+
+[ $fail = 0 ] && echo "packers verified by unzip, 7z, lhasa, jlha, tar, arj and lsar"
 exit $fail

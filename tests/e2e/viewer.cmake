@@ -1,0 +1,11 @@
+# GUI tests of the viewer (label gui): tambor32.exe started with files and given dropped files,
+# and screenshots of its English and German frames in KOPRA_SCREENSHOTS.
+if(TARGET tambor32 AND TARGET demo_sample)
+  kopra_test(viewer_gui_tests viewer_gui_test.cpp LABELS gui)
+  target_include_directories(viewer_gui_tests PRIVATE "${CMAKE_SOURCE_DIR}/tests/win32")
+  target_compile_definitions(viewer_gui_tests PRIVATE
+    VIEWER_SAMPLE="${CMAKE_BINARY_DIR}/samples/SAMPLE.ZIP"
+    VIEWER_SCREENSHOTS="${KOPRA_SCREENSHOTS}")
+  add_dependencies(viewer_gui_tests viewer_run)
+  set_tests_properties(viewer_gui_tests PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE)
+endif()

@@ -1,0 +1,91 @@
+// GUI tests of tambor32.exe: the real program with files from its command line and files
+// dropped on its frame and on its client area, and screenshots of the English and the German
+// frame (VIEWER_SCREENSHOTS) for a person to look at.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "WindowCapture.h"
+#include "viewer_process.h"
+
+using namespace viewertest;
+
+namespace {
+
+class ViewerGui : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        archive_ = folder_.copy(VIEWER_SAMPLE, "SAMPLE.ZIP");
+        text_ = folder_.file("README.TXT", "A plain text.\r\nSecond line.\r\n");
+    }
+    static std::string screenshot(const char* name) {
+        return std::string(VIEWER_SCREENSHOTS) + "/" + name;
+    }
+    static bool photograph(const Viewer& viewer, const char* name) {
+        SetForegroundWindow(viewer.frame());
+        viewer.idle();
+        // Every window of the frame paints now, before the picture is taken.
+        RedrawWindow(viewer.frame(), nullptr, nullptr,
+                     RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        viewer.idle();
+        return saveCapture(capture(viewer.frame(), CaptureArea::Screen), screenshot(name));
+    }
+    // Waits until the viewer shows `count` child frames.
+    static bool children(const Viewer& viewer, size_t count) {
+        return waitUntil([&] { return viewer.idle() && viewer.childTitles().size() == count; });
+    }
+
+    TempFolder folder_;
+    std::string archive_, text_;
+};
+
+TEST_F(ViewerGui, EnglishFrameWithTheSampleAndAText) {
+    Viewer viewer({archive_, text_});
+    ASSERT_NE(viewer.frame(), nullptr);
+    ASSERT_TRUE(children(viewer, 2));
+    EXPECT_EQ(viewer.childTitles(), (std::vector<std::string>{archive_, text_}));
+    EXPECT_NE(viewer.toolBar(), nullptr);
+    EXPECT_NE(viewer.statusBar(), nullptr);
+    EXPECT_EQ(viewer.hintFor(24332), "Opens an existing document");
+    EXPECT_TRUE(photograph(viewer, "viewer-english.bmp"));
+}
+
+TEST_F(ViewerGui, GermanFrame) {
+    ProfileEntry language("Intl", "sLanguage", "DEU");
+    Viewer viewer({archive_});
+    ASSERT_NE(viewer.frame(), nullptr);
+    ASSERT_TRUE(children(viewer, 1));
+    EXPECT_EQ(viewer.hintFor(24332), "\xD6"
+                                     "ffnet ein vorhandenes Dokument");
+    EXPECT_TRUE(photograph(viewer, "viewer-german.bmp"));
+}
+
+TEST_F(ViewerGui, DroppedFilesOpenOnFrameAndClient) {
+    const std::string noExtension = folder_.file("NOTES", "no extension\r\n");
+    const std::string compressed = folder_.file("CHANGES.TX_", "matched as CHANGES.TXT\r\n");
+    const std::string help = folder_.file("GUIDE.HLP", "handed to another program\r\n");
+    Viewer viewer({});
+    ASSERT_NE(viewer.frame(), nullptr);
+
+    ASSERT_TRUE(viewer.drop(viewer.frame(), {archive_, noExtension, help, compressed}));
+    ASSERT_TRUE(children(viewer, 3));
+    EXPECT_EQ(viewer.childTitles(), (std::vector<std::string>{archive_, noExtension, compressed}));
+
+    // On the client area; a file that is already open is left alone.
+    ASSERT_TRUE(viewer.drop(viewer.client(), {text_, archive_}));
+    ASSERT_TRUE(children(viewer, 4));
+    EXPECT_EQ(viewer.childTitles().back(), text_);
+    // The last file is the active child, and with it the print buttons come on (the tool
+    // bar follows when the viewer's queue runs empty).
+    HWND active = HWND(SendMessageA(viewer.client(), WM_MDIGETACTIVE, 0, 0));
+    EXPECT_EQ(windowText(active), text_);
+    EXPECT_TRUE(waitUntil(
+        [&] { return SendMessageA(viewer.toolBar(), TB_ISBUTTONENABLED, 24337, 0) != 0; }));
+    EXPECT_TRUE(photograph(viewer, "viewer-dropped.bmp"));
+}
+
+} // namespace

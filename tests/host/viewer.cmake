@@ -1,0 +1,4 @@
+# Viewer: template matching and the start-up rules.
+kopra_test(viewer_host_tests
+  viewer_core_test.cpp
+  LIBS tambor_core)
