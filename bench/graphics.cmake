@@ -9,3 +9,6 @@ if(GIF_FOUND)
   add_executable(graphics_readers_bench graphics_readers_bench.cpp)
   target_link_libraries(graphics_readers_bench PRIVATE mrd_formats benchmark::benchmark GIF::GIF)
 endif()
+# DXF text into the drawing interface.
+add_executable(graphics_dxf_bench graphics_dxf_bench.cpp)
+target_link_libraries(graphics_dxf_bench PRIVATE mrd_formats benchmark::benchmark)

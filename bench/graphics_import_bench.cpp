@@ -9,20 +9,13 @@
 #include <cstring>
 #include <vector>
 
+#include "WinTiming.h"
 #include "mrd32.h"
 
 namespace {
 
-double nowMs() {
-    static LARGE_INTEGER frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER t;
-    QueryPerformanceCounter(&t);
-    return double(t.QuadPart) * 1000.0 / double(frequency.QuadPart);
-}
+using winbench::median;
+using winbench::nowMs;
 
 bool writePicture(const char* path, int width, int height) {
     const int rowBytes = (width * 3 + 3) & ~3;
@@ -44,11 +37,6 @@ bool writePicture(const char* path, int width, int height) {
     WriteFile(h, file.data(), DWORD(file.size()), &written, nullptr);
     CloseHandle(h);
     return written == file.size();
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
 } // namespace

@@ -30,9 +30,25 @@ UINT_PTR WINAPI readPcx(LPCSTR name, DWORD flags, IPPROGRESSPROC progress) {
     return reinterpret_cast<UINT_PTR>(ipPcx2Dib(name, flags, progress));
 }
 
+UINT_PTR WINAPI readWmf(LPCSTR name, DWORD flags, IPPROGRESSPROC progress) {
+    return reinterpret_cast<UINT_PTR>(ipWmf2Meta(name, flags, progress));
+}
+
+UINT_PTR WINAPI readDxf(LPCSTR name, DWORD flags, IPPROGRESSPROC progress) {
+    return reinterpret_cast<UINT_PTR>(ipDxf2Meta(name, flags, progress));
+}
+
+UINT_PTR WINAPI metaToDib(HMETAFILE metafile, SIZE* size) {
+    return reinterpret_cast<UINT_PTR>(ipMeta2Dib(metafile, size));
+}
+
+UINT_PTR WINAPI dibToMeta(HGLOBAL dib, SIZE* size) {
+    return reinterpret_cast<UINT_PTR>(ipDib2Meta(dib, size));
+}
+
 ReaderSlot g_readers[] = {
-    {IPT_WMF, true, nullptr},  // ipWmf2Meta
-    {IPT_DXF, true, nullptr},  // ipDxf2Meta
+    {IPT_WMF, true, readWmf},
+    {IPT_DXF, true, readDxf},
     {IPT_BMP, false, readBmp},
     {IPT_TIF, false, nullptr}, // ipTif2Dib
     {IPT_GIF, false, readGif},
@@ -49,9 +65,9 @@ struct DibWriterEntry {
     {IPT_JPG, nullptr}, // ipDib2Jpg
 };
 
-MetaWriterFn g_wmfWriter = nullptr; // ipMeta2Wmf
-MetaToDibFn g_metaToDib = nullptr;  // ipMeta2Dib
-DibToMetaFn g_dibToMeta = nullptr;  // ipDib2Meta
+MetaWriterFn g_wmfWriter = ipMeta2Wmf;
+MetaToDibFn g_metaToDib = metaToDib;
+DibToMetaFn g_dibToMeta = dibToMeta;
 
 bool isError(UINT_PTR result) { return isErrorResult(result); }
 

@@ -111,6 +111,25 @@ HGLOBAL WINAPI ipGif2Dib(LPCSTR name, DWORD flags, IPPROGRESSPROC progress);
 HGLOBAL WINAPI ipPcx2Dib(LPCSTR name, DWORD flags, IPPROGRESSPROC progress);
 /* Packed DIB -> BMP file: 0 or IPE_WRITE. */
 int WINAPI ipDib2Bmp(LPCSTR name, DWORD flags, IPPROGRESSPROC progress, HGLOBAL dib);
+/* DXF drawing -> memory metafile in about 5000 logical units, or an error code (IPE_OPEN,
+ * IPE_DXF, IPE_CANCELLED, IPE_BUSY, IPE_NOMEMORY). Polls the progress every 256 groups. */
+HMETAFILE WINAPI ipDxf2Meta(LPCSTR name, DWORD flags, IPPROGRESSPROC progress);
+/* .WMF file (plain or placeable) -> memory metafile, an error code (IPE_OPEN, IPE_NOTWMF for a
+ * file that is no metafile or whose records do not fit it), or 0 when the system refuses it. */
+HMETAFILE WINAPI ipWmf2Meta(LPCSTR name, DWORD flags, IPPROGRESSPROC progress);
+/* Metafile -> placeable .WMF file (bounding box from the last window origin and extent, 254
+ * units per inch): 0 or an error code (shown with IPF_ERRORBOX and still returned). */
+int WINAPI ipMeta2Wmf(LPCSTR name, DWORD flags, IPPROGRESSPROC progress, HMETAFILE metafile);
+/* Renders a metafile on white into a DIB of size->cx x size->cy pixels at the screen's depth
+ * (24 bits for screens deeper than 8), or IPE_NOMEMORY. */
+HGLOBAL WINAPI ipMeta2Dib(HMETAFILE metafile, SIZE* size);
+/* Packed DIB -> metafile that stretches it over a window of 1000 x 1000, or IPE_NOMEMORY (also
+ * for DIBs that have no colour table and are not 24 bits). The size is not used. */
+HMETAFILE WINAPI ipDib2Meta(HGLOBAL dib, SIZE* size);
+/* Metafile record callback: `data` points to a 22-byte placeable header whose bounding box
+ * follows the window origin and extent records. Always 1. */
+int CALLBACK EnumMetaSize(HDC dc, HANDLETABLE* objects, METARECORD* record, int count,
+                          LPARAM data);
 /* Greys a DIB: the same handle (colour table greyed) or, for 24 bits, a new 8-bit DIB that
  * replaces it (the old handle is freed); 0 when the DIB cannot be greyed (it is unchanged). */
 HGLOBAL WINAPI GrayDIB(HGLOBAL dib);

@@ -27,3 +27,8 @@ if(TARGET graphics_host_tests)
   endif()
   target_compile_definitions(graphics_host_tests PRIVATE GRAPHICS_PYTHON="${graphics_python}")
 endif()
+# Vector drawings: DXF onto a recording canvas, the metafile file checks.
+kopra_test(graphics_vector_host_tests
+  graphics_dxf_test.cpp
+  graphics_wmf_test.cpp
+  LIBS mrd_formats)
