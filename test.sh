@@ -13,6 +13,7 @@ mark() { printf 'test.sh: %-24s %4ds\n' "$1" $((SECONDS - t_start)); }
 
 . tools/build-env
 kopra_setup
+tools/bootstrap versions # what the Windows libraries were built from
 mark "set-up"
 
 status=0

@@ -106,7 +106,8 @@ int printListing(Format format, Layout layout, const std::string& archive, Repor
     std::vector<Member> members;
     Progress quiet;
     int status = listArchive(format, archive, members, quiet, report);
-    if (status == kOk) printOut(consoleListing(layout, archive, members));
+    // A damaged archive: what could be read, then (from the caller) the damage.
+    if (status == kOk || !members.empty()) printOut(consoleListing(layout, archive, members));
     return status;
 }
 

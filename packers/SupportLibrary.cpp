@@ -60,7 +60,8 @@ int supportList(Format format, UniformStyle style, KAREQUEST* request) {
             RequestProgress progress(request);
             status = listArchive(format, request->lpstrArchive, all, progress, report);
         }
-        if (status != kOk) return status;
+        // A damaged archive: the members in front of the damage, and its status.
+        if (status != kOk && (status != kBrokenArchive || all.empty())) return status;
         // Names in lpstrFiles narrow the listing; none (or blanks) list every member.
         MemberSpec spec = MemberSpec::fromText(request->lpstrFiles);
         if (spec.patterns().empty()) spec = MemberSpec(); // a listing changes nothing
@@ -69,7 +70,7 @@ int supportList(Format format, UniformStyle style, KAREQUEST* request) {
             if (spec.match(m.name) >= 0) members.push_back(std::move(m));
         // The callers' buffers are this large; the listing ends after the last whole line.
         writeUniformListing(style, members, request->lpstrListing, kopra::kListingCapacity);
-        return int(kOk);
+        return status;
     });
 }
 

@@ -1,6 +1,7 @@
 #include "LzhDecoder.h"
 
 #include "Crc16.h"
+#include "LzhCoding.h"
 
 #include <algorithm>
 #include <cstring>
@@ -11,131 +12,11 @@ namespace kopra::lzh {
 
 namespace {
 
-constexpr int kMaxCodeLength = 16;
+using namespace detail;
+
 constexpr int kLiteralCodes = 510; // 256 literals and match lengths 3 to 256
 constexpr int kLengthCodes = 19;   // codes of the literal tree's code lengths
 constexpr int kMinMatch = 3;
-
-// Reads the packed stream most significant bit first. Past the end of the input it supplies
-// zero bits and remembers that it did, so a member that needs them is reported as truncated.
-class BitReader {
-  public:
-    explicit BitReader(const InputFn& input) : input_(input) {}
-
-    uint32_t peek(int n) {
-        while (count_ <= 24) {
-            bits_ |= uint32_t(nextByte()) << (24 - count_);
-            count_ += 8;
-        }
-        return bits_ >> (32 - n);
-    }
-    void skip(int n) {
-        peek(n);
-        bits_ <<= n;
-        count_ -= n;
-    }
-    uint32_t get(int n) {
-        if (n == 0) return 0;
-        uint32_t v = peek(n);
-        skip(n);
-        return v;
-    }
-    // Whether any bit handed out so far came from beyond the end of the input.
-    bool overrun() const { return padding_ * 8 > uint64_t(count_); }
-
-  private:
-    uint8_t nextByte() {
-        if (pos_ == len_) {
-            len_ = end_ ? 0 : input_(buffer_, sizeof buffer_);
-            pos_ = 0;
-            if (len_ == 0) {
-                end_ = true;
-                ++padding_;
-                return 0;
-            }
-        }
-        return buffer_[pos_++];
-    }
-
-    const InputFn& input_;
-    uint8_t buffer_[4096];
-    size_t pos_ = 0, len_ = 0;
-    bool end_ = false;
-    uint64_t padding_ = 0; // zero bytes supplied past the end
-    uint32_t bits_ = 0;    // the next bits, left-aligned
-    int count_ = 0;        // how many of them are valid
-};
-
-// Canonical Huffman code (shorter codes first, equal lengths by symbol) as LZH writes it.
-class Huffman {
-  public:
-    // Builds the code from one length per symbol (0 = unused). False when the lengths
-    // over-subscribe the code space.
-    bool build(const uint8_t* lengths, int n) {
-        single_ = -1;
-        int count[kMaxCodeLength + 1] = {};
-        for (int i = 0; i < n; ++i)
-            ++count[lengths[i]];
-        count[0] = 0;
-        uint32_t code = 0;
-        int offset = 0;
-        for (int len = 1; len <= kMaxCodeLength; ++len) {
-            first_[len] = code;
-            count_[len] = uint32_t(count[len]);
-            offset_[len] = offset;
-            offset += count[len];
-            code += uint32_t(count[len]);
-            if (code > (1u << len)) return false;
-            code <<= 1;
-        }
-        sorted_.resize(size_t(offset));
-        int next[kMaxCodeLength + 1];
-        std::copy(offset_, offset_ + kMaxCodeLength + 1, next);
-        for (int i = 0; i < n; ++i)
-            if (lengths[i]) sorted_[size_t(next[lengths[i]]++)] = uint16_t(i);
-
-        std::fill(std::begin(fast_), std::end(fast_), uint16_t(0));
-        for (int len = 1; len <= kFastBits; ++len)
-            for (uint32_t k = 0; k < count_[len]; ++k) {
-                uint32_t c = first_[len] + k;
-                uint16_t sym = sorted_[size_t(offset_[len]) + k];
-                uint32_t from = c << (kFastBits - len), span = 1u << (kFastBits - len);
-                for (uint32_t j = 0; j < span; ++j)
-                    fast_[from + j] = uint16_t(sym | len << 11);
-            }
-        return true;
-    }
-    // A code of one symbol written without bits.
-    void setSingle(int symbol) { single_ = symbol; }
-
-    // The next symbol, or -1 for a bit pattern that is no code.
-    int decode(BitReader& in) const {
-        if (single_ >= 0) return single_;
-        uint32_t bits = in.peek(kMaxCodeLength);
-        uint16_t entry = fast_[bits >> (kMaxCodeLength - kFastBits)];
-        if (entry) {
-            in.skip(entry >> 11);
-            return entry & 0x7FF;
-        }
-        for (int len = kFastBits + 1; len <= kMaxCodeLength; ++len) {
-            uint32_t c = bits >> (kMaxCodeLength - len);
-            if (c - first_[len] < count_[len]) {
-                in.skip(len);
-                return sorted_[size_t(offset_[len]) + (c - first_[len])];
-            }
-        }
-        return -1;
-    }
-
-  private:
-    static constexpr int kFastBits = 10;
-    uint32_t first_[kMaxCodeLength + 1] = {};
-    uint32_t count_[kMaxCodeLength + 1] = {};
-    int offset_[kMaxCodeLength + 1] = {};
-    std::vector<uint16_t> sorted_;
-    uint16_t fast_[1 << kFastBits] = {};
-    int single_ = -1;
-};
 
 class BlockDecoder {
   public:
@@ -146,59 +27,30 @@ class BlockDecoder {
         if (dictionaryBits == 12) positionCodes_ = 14;
     }
 
-    // crc: null when the caller checks another sum itself.
-    DecodeStatus run(int dictionaryBits, uint64_t size, const OutputFn& output, uint16_t* crc) {
-        const size_t windowSize = size_t(1) << dictionaryBits;
-        const size_t mask = windowSize - 1;
-        // Matches that reach before the start see blanks, as LZH decoders have always had.
-        std::vector<uint8_t> window(windowSize, 0x20);
-        size_t pos = 0, flushed = 0;
-        uint64_t remaining = size;
-        auto flush = [&](size_t upTo) {
-            size_t n = upTo - flushed;
-            if (crc) *crc = crc16(window.data() + flushed, n, *crc);
-            bool go = output(window.data() + flushed, n);
-            flushed = upTo == windowSize ? 0 : upTo;
-            return go;
-        };
+    DecodeStatus run(Window& window) {
         uint32_t blockLeft = 0;
-        while (remaining > 0) {
+        while (window.remaining() > 0) {
             if (blockLeft == 0) {
                 blockLeft = in_.get(16);
-                if (blockLeft == 0)
-                    return in_.overrun() ? DecodeStatus::Truncated : DecodeStatus::Corrupt;
+                if (blockLeft == 0) return damage(in_);
                 DecodeStatus s = readTables();
-                if (s != DecodeStatus::Ok) return in_.overrun() ? DecodeStatus::Truncated : s;
+                if (s != DecodeStatus::Ok) return damage(in_, s);
             }
             --blockLeft;
             int c = literal_.decode(in_);
-            if (c < 0) return in_.overrun() ? DecodeStatus::Truncated : DecodeStatus::Corrupt;
+            if (c < 0) return damage(in_);
+            bool go;
             if (c < 256) {
-                window[pos++] = uint8_t(c);
-                --remaining;
-                if (pos == windowSize) {
-                    if (!flush(windowSize)) return DecodeStatus::Stopped;
-                    pos = 0;
-                }
+                go = window.put(uint8_t(c));
             } else {
                 int p = position_.decode(in_);
-                if (p < 0) return in_.overrun() ? DecodeStatus::Truncated : DecodeStatus::Corrupt;
+                if (p < 0) return damage(in_);
                 uint32_t distance = p == 0 ? 1 : (1u << (p - 1)) + in_.get(p - 1) + 1;
-                uint64_t length = std::min<uint64_t>(uint64_t(c - 256 + kMinMatch), remaining);
-                size_t from = (pos - distance) & mask;
-                remaining -= length;
-                while (length--) {
-                    window[pos++] = window[from];
-                    from = (from + 1) & mask;
-                    if (pos == windowSize) {
-                        if (!flush(windowSize)) return DecodeStatus::Stopped;
-                        pos = 0;
-                    }
-                }
+                go = window.copyBack(distance, uint64_t(c - 256 + kMinMatch));
             }
+            if (!go) return DecodeStatus::Stopped;
             if (in_.overrun()) return DecodeStatus::Truncated;
         }
-        if (pos != flushed && !flush(pos)) return DecodeStatus::Stopped;
         return DecodeStatus::Ok;
     }
 
@@ -281,11 +133,15 @@ class BlockDecoder {
 } // namespace
 
 int dictionaryBits(std::string_view method) {
-    if (method == "-lh0-") return 0;
-    if (method == "-lh4-") return 12;
-    if (method == "-lh5-") return 13;
-    if (method == "-lh6-") return 15;
-    if (method == "-lh7-") return 16;
+    static constexpr struct {
+        std::string_view method;
+        int bits;
+    } kMethods[] = {
+        {"-lh0-", 0},  {"-lz4-", 0},  {"-lh1-", 12}, {"-lh3-", 13}, {"-lh4-", 12},
+        {"-lh5-", 13}, {"-lh6-", 15}, {"-lh7-", 16}, {"-lzs-", 11}, {"-lz5-", 12},
+    };
+    for (const auto& m : kMethods)
+        if (m.method == method) return m.bits;
     return -1;
 }
 
@@ -313,9 +169,20 @@ DecodeStatus decode(std::string_view method, const InputFn& input, uint64_t orig
             }
         }
     } else {
-        // The tables are a few kilobytes: keep them off the stack of small threads.
-        auto decoder = std::make_unique<BlockDecoder>(bits, input);
-        status = decoder->run(bits, originalSize, output, crcOut ? &crc : nullptr);
+        Window window(bits, originalSize, output, crcOut != nullptr);
+        if (method == "-lh1-") {
+            status = decodeLh1(input, window);
+        } else if (method == "-lh3-") {
+            status = decodeLh3(input, window);
+        } else if (method == "-lzs-" || method == "-lz5-") {
+            status = decodeLarc(method, input, window);
+        } else {
+            // The tables are a few kilobytes: keep them off the stack of small threads.
+            auto decoder = std::make_unique<BlockDecoder>(bits, input);
+            status = decoder->run(window);
+        }
+        if (status == DecodeStatus::Ok && !window.finish()) status = DecodeStatus::Stopped;
+        crc = window.crc();
     }
     if (crcOut) *crcOut = crc;
     return status;

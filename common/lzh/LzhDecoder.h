@@ -1,6 +1,7 @@
 #pragma once
-// Decoder of LZH member data: -lh0- (stored) and the LZSS/static-Huffman block methods -lh4-,
-// -lh5-, -lh6- and -lh7-, which differ only in the dictionary size.
+// Decoder of LZH member data: -lh0- and -lz4- (stored); the LZSS/static-Huffman block methods
+// -lh4-, -lh5-, -lh6- and -lh7-, which differ only in the dictionary size; the older -lh1-
+// (adaptive Huffman), -lh3- (static Huffman) and the plain LZSS methods -lzs- and -lz5-.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -21,8 +22,8 @@ enum class DecodeStatus {
     Stopped,       // the output function answered false
 };
 
-// Dictionary bits of a method: 12, 13, 15 or 16 for -lh4- to -lh7-, 0 for -lh0-, -1 for any
-// other method.
+// Dictionary bits of a method: 12, 13, 15 or 16 for -lh4- to -lh7-, 11 to 13 for the older
+// methods, 0 for the stored ones, -1 for a method the decoder does not know.
 int dictionaryBits(std::string_view method);
 
 // Decodes one member of `originalSize` bytes and reports the CRC-16 of what was decoded in

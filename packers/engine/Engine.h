@@ -69,7 +69,8 @@ struct Request {
     bool fresh = false;    // Append: start a new archive even if one exists (replaced at the end)
 };
 
-// Lists the file members (no directory entries) in archive order.
+// Lists the file members (no directory entries) in archive order. A damaged LZH, TAR or RAR
+// archive answers its failure with the members in front of the damage listed.
 int listArchive(Format format, const std::string& archive, std::vector<Member>& members,
                 Progress& progress, Report& report);
 int extractArchive(Format format, const Request& request, Progress& progress, Report& report);

@@ -266,10 +266,13 @@ int listSequentially(Format format, const std::string& archive, std::vector<Memb
     while (s == kOk && (s = reader.next(e)) == 1) {
         bool regular = isRegularFile(e);
         Member m;
-        if ((s = describe(reader, e, m)) != kOk) break;
-        if (!regular) continue;
-        members.push_back(m);
-        if (!progress.onFile(m.name)) return kStopped;
+        // A member whose header is whole is listed even when its data is cut off.
+        int d = describe(reader, e, m);
+        if (regular) {
+            members.push_back(m);
+            if (!progress.onFile(m.name)) return kStopped;
+        }
+        if ((s = d) != kOk) break;
     }
     if (s != kOk) report.note(archive + ": " + reader.error());
     return s;

@@ -87,7 +87,7 @@ int writeMembers(Format format, Output& out, const std::vector<SourceFile>& file
 
 // The listing of an archive read once, front to back (TAR, RAR): its regular files, each
 // described by describe(), which may read past the entry's data; a failure it answers ends the
-// listing.
+// listing. A damaged archive leaves the members before the damage in `members`.
 using Describe = std::function<int(LibReader& reader, archive_entry* entry, Member& member)>;
 int listSequentially(Format format, const std::string& archive, std::vector<Member>& members,
                      Progress& progress, Report& report, const Describe& describe);

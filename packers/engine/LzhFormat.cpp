@@ -157,13 +157,14 @@ int list(const std::string& archive, std::vector<Member>& members, Progress& pro
          Report& report) {
     ExistingArchive existing;
     LzhArchive lzh;
-    if (int s = openIndexed(archive, existing, lzh, readLzhArchive, report)) return s;
+    // A damaged archive still gives the whole members in front of the damage.
+    int s = openIndexed(archive, existing, lzh, readLzhArchive, report);
     for (const LzhRecord& r : lzh.records) {
         if (r.header.isDirectory()) continue;
         if (!progress.onFile(r.header.name)) return kStopped;
         members.push_back(memberOf(r.header));
     }
-    return kOk;
+    return s;
 }
 
 int extract(const Request& request, Progress& progress, Report& report) {

@@ -1,10 +1,15 @@
 // RAR (versions 4 and 5): listing and extraction through libarchive. Nothing free writes RAR,
-// so there is no append or delete.
+// so there is no append or delete. A volume of a multi-volume archive is refused: libarchive
+// reads one file at a time, so a member continued in the next volume would come out cut short
+// (for RAR 5 even without an error).
 #include "Formats.h"
 #include "LibArchive.h"
 
 #include <archive.h>
 #include <archive_entry.h>
+
+#include <algorithm>
+#include <cstring>
 
 namespace packers::rar {
 
@@ -16,10 +21,57 @@ Member memberOf(archive_entry* e) {
     return m;
 }
 
+// RAR 5's variable-length numbers: seven bits a byte, lowest first.
+bool readNumber(const uint8_t*& p, const uint8_t* end, uint64_t& value) {
+    value = 0;
+    for (int shift = 0; p < end && shift < 64; shift += 7) {
+        uint8_t b = *p++;
+        value |= uint64_t(b & 0x7F) << shift;
+        if (!(b & 0x80)) return true;
+    }
+    return false;
+}
+
+// Whether the archive's main header says it is one volume of several. The marker may follow
+// a self-extractor's program.
+bool isVolume(RandomAccess& source) {
+    static constexpr uint8_t kMarker[] = {'R', 'a', 'r', '!', 0x1A, 0x07};
+    constexpr size_t kSearch = 1 << 20;
+    std::vector<uint8_t> head(size_t(std::min<uint64_t>(source.size(), kSearch + 64)));
+    head.resize(source.readAt(0, head.data(), head.size()));
+    auto at = std::search(head.begin(), head.end(), std::begin(kMarker), std::end(kMarker));
+    if (at == head.end()) return false;
+    const uint8_t* p = &*at + sizeof kMarker;
+    const uint8_t* end = head.data() + head.size();
+    if (end - p >= 8 && p[0] == 0x00) { // RAR 4: CRC, type 0x73, flags (bit 0: volume)
+        p += 1;
+        return p[2] == 0x73 && (p[3] & 0x01);
+    }
+    if (end - p < 6 || p[0] != 0x01 || p[1] != 0x00) return false;
+    p += 2 + 4; // RAR 5: version bytes, then the main header's CRC
+    uint64_t size, type, flags, skip, archiveFlags;
+    if (!readNumber(p, end, size) || !readNumber(p, end, type) || type != 1 ||
+        !readNumber(p, end, flags))
+        return false;
+    if ((flags & 1) && !readNumber(p, end, skip)) return false; // extra area size
+    if ((flags & 2) && !readNumber(p, end, skip)) return false; // data size
+    return readNumber(p, end, archiveFlags) && (archiveFlags & 1);
+}
+
+int refuseVolumes(const std::string& archive, Report& report) {
+    ExistingArchive existing;
+    if (int s = existing.open(archive, report)) return s;
+    if (!isVolume(existing.access())) return kOk;
+    report.note(archive + ": one volume of a multi-volume RAR archive; multi-volume archives "
+                          "are not supported");
+    return kBrokenArchive;
+}
+
 } // namespace
 
 int list(const std::string& archive, std::vector<Member>& members, Progress& progress,
          Report& report) {
+    if (int s = refuseVolumes(archive, report)) return s;
     auto describe = [](LibReader& reader, archive_entry* e, Member& m) {
         m = memberOf(e);
         // The packed size is what reading past the member's data consumes.
@@ -33,6 +85,7 @@ int list(const std::string& archive, std::vector<Member>& members, Progress& pro
 }
 
 int extract(const Request& request, Progress& progress, Report& report) {
+    if (int s = refuseVolumes(request.archive, report)) return s;
     return extractSequentially(Format::Rar, request, progress, report, false);
 }
 

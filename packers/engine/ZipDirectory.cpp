@@ -242,6 +242,16 @@ int localRecordExtent(RandomAccess& source, const ZipDirectory& dir, const ZipEn
     return kOk;
 }
 
+int memberDataStart(RandomAccess& source, const ZipDirectory& dir, const ZipEntry& entry,
+                    uint64_t& dataStart, std::string& why) {
+    uint64_t start = 0, length = 0;
+    if (int s = localRecordExtent(source, dir, entry, start, length, why)) return s;
+    uint8_t h[kLocalSize];
+    if (!source.readExactlyAt(start, h, kLocalSize)) return kReadWriteError;
+    dataStart = start + kLocalSize + le16(h + 26) + le16(h + 28);
+    return kOk;
+}
+
 bool ZipAssembler::add(const ZipEntry& entry, uint64_t offset) {
     std::vector<uint8_t> r = entry.record;
     r[34] = r[35] = 0; // disk number

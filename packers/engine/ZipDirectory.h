@@ -35,6 +35,10 @@ int readZipDirectory(RandomAccess& source, ZipDirectory& directory, std::string&
 int localRecordExtent(RandomAccess& source, const ZipDirectory& directory, const ZipEntry& entry,
                       uint64_t& start, uint64_t& length, std::string& why);
 
+// File offset of an entry's packed data, after its local header.
+int memberDataStart(RandomAccess& source, const ZipDirectory& directory, const ZipEntry& entry,
+                    uint64_t& dataStart, std::string& why);
+
 // Collects central directory records for copied local records and ends the archive.
 class ZipAssembler {
   public:

@@ -4,6 +4,10 @@
 #include "LibArchive.h"
 #include "ZipDirectory.h"
 
+#include "Inflate64.h"
+
+#include <zlib.h>
+
 namespace packers::zip {
 
 namespace {
@@ -62,8 +66,47 @@ Member memberOf(const ZipEntry& e) {
     return m;
 }
 
+// Deflate64, which libarchive lacks: our own decoder, checked against the directory's size and
+// CRC.
+int inflateMember(RandomAccess& source, const ZipDirectory& dir, const ZipEntry& e,
+                  const Sink& sink, Report& report) {
+    uint64_t dataStart = 0;
+    std::string why;
+    if (int s = memberDataStart(source, dir, e, dataStart, why)) {
+        report.note(why);
+        return s;
+    }
+    if (e.encrypted()) {
+        report.note(e.name + ": encrypted");
+        return kBrokenArchive;
+    }
+    Cursor cursor(source, dataStart, dataStart + e.packed);
+    uLong crc = crc32(0, nullptr, 0);
+    uint64_t produced = 0;
+    using kopra::deflate64::InflateStatus;
+    InflateStatus s = kopra::deflate64::inflate64(
+        [&](uint8_t* dst, size_t n) { return cursor.read(dst, n); }, e.size,
+        [&](const uint8_t* data, size_t n) {
+            crc = crc32(crc, data, uInt(n));
+            produced += n;
+            return sink(data, n);
+        });
+    if (s == InflateStatus::Stopped) return kStopped;
+    if (source.failed()) return kReadWriteError;
+    if (s != InflateStatus::Ok || produced != e.size) {
+        report.note(e.name + ": damaged packed data");
+        return kBrokenArchive;
+    }
+    if (uint32_t(crc) != e.crc) {
+        report.note(e.name + ": CRC error");
+        return kCrcError;
+    }
+    return kOk;
+}
+
 int decodeMember(RandomAccess& source, const ZipDirectory& dir, const ZipEntry& e, const Sink& sink,
                  Report& report) {
+    if (e.method == 9) return inflateMember(source, dir, e, sink, report);
     SegmentAccess one;
     std::string why;
     if (!singleMemberArchive(source, dir, e, one, why)) {

@@ -1,6 +1,7 @@
-// The LZH decoder over arbitrary packed data. The first byte picks the method, the next two
-// the size to decode (up to 64 KiB); the rest is the packed data. The decoder must end, stay
-// within the size, and never claim success for output whose CRC it did not compute.
+// The LZH decoder over arbitrary packed data. The first byte picks the method (among those
+// of this target, KOPRA_FUZZ_METHODS), the next two the size to decode (up to 64 KiB); the
+// rest is the packed data. The decoder must end, stay within the size, and never claim success
+// for output whose CRC it did not compute.
 #include "Crc16.h"
 #include "LzhDecoder.h"
 
@@ -11,8 +12,11 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 3) return 0;
-    static const char* const kMethods[] = {"-lh0-", "-lh4-", "-lh5-", "-lh6-", "-lh7-"};
-    const char* method = kMethods[data[0] % 5];
+#ifndef KOPRA_FUZZ_METHODS
+#define KOPRA_FUZZ_METHODS "-lh0-", "-lh4-", "-lh5-", "-lh6-", "-lh7-"
+#endif
+    static const char* const kMethods[] = {KOPRA_FUZZ_METHODS};
+    const char* method = kMethods[data[0] % (sizeof kMethods / sizeof kMethods[0])];
     uint64_t originalSize = uint64_t(data[1]) | uint64_t(data[2]) << 8;
     const uint8_t* packed = data + 3;
     size_t packedSize = size - 3, pos = 0;

@@ -13,3 +13,11 @@ if(TARGET packers_host_tests) # not in the fuzz tree
     PACKERS_ZOO_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/zoo_fixtures.py"
     KOPRA_FUZZ_CORPUS="${CMAKE_SOURCE_DIR}/tests/fuzz/corpus")
 endif()
+
+include("${CMAKE_SOURCE_DIR}/tests/fixtures/tools/method_fixtures.cmake")
+kopra_test(packers_methods_tests packers_methods_test.cpp LIBS packers_engine)
+if(TARGET packers_methods_tests)
+  add_dependencies(packers_methods_tests packers_method_fixtures)
+  target_compile_definitions(packers_methods_tests PRIVATE
+    KOPRA_METHOD_FIXTURES="${method_fixtures}")
+endif()

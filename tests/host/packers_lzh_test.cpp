@@ -156,7 +156,8 @@ TEST(LzhCoding, DecodesLh4) {
     EXPECT_EQ(crc, p.result.crc);
     EXPECT_EQ(dictionaryBits("-lh4-"), 12);
     EXPECT_EQ(dictionaryBits("-lh7-"), 16);
-    EXPECT_EQ(dictionaryBits("-lzs-"), -1);
+    EXPECT_EQ(dictionaryBits("-lzs-"), 11);
+    EXPECT_EQ(dictionaryBits("-pm2-"), -1);
 }
 
 TEST(LzhCoding, CompressesAsWellAsTheUsualArchivers) {
@@ -355,7 +356,7 @@ TEST(LzhCoding, DamagedTablesAreCorruptNotFatal) {
     }
     std::vector<uint8_t> out;
     uint16_t crc = 0;
-    EXPECT_EQ(decodeAll("-lh1-", {1, 2, 3}, 3, out, crc), DecodeStatus::UnknownMethod);
+    EXPECT_EQ(decodeAll("-pm2-", {1, 2, 3}, 3, out, crc), DecodeStatus::UnknownMethod);
 }
 
 TEST(LzhCoding, StopsWhenTheOutputSaysSo) {

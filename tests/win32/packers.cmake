@@ -19,11 +19,13 @@ set_target_properties(packers_win32_tests PROPERTIES
   RUNTIME_OUTPUT_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}/packers")
 target_include_directories(packers_win32_tests PRIVATE
   "${CMAKE_SOURCE_DIR}/archiver/include" "${CMAKE_SOURCE_DIR}/tests/host")
+include("${CMAKE_SOURCE_DIR}/tests/fixtures/tools/method_fixtures.cmake")
 target_compile_definitions(packers_win32_tests PRIVATE
-  KOPRA_BIN_DIR="${CMAKE_BINARY_DIR}/bin" KOPRA_PACKERS_FIXTURES="${packers_fixtures}")
-add_dependencies(packers_win32_tests kopra32 packers_fixtures packers_pkunzip packers_pkzip
-  packers_tar packers_lha packers_rar packers_maffel32 packers_gorst32 packers_neppik32
-  packers_arj packers_bosken32 packers_tirvo32
+  KOPRA_BIN_DIR="${CMAKE_BINARY_DIR}/bin" KOPRA_PACKERS_FIXTURES="${packers_fixtures}"
+  KOPRA_METHOD_FIXTURES="${method_fixtures}")
+add_dependencies(packers_win32_tests kopra32 packers_fixtures packers_method_fixtures
+  packers_pkunzip packers_pkzip packers_tar packers_lha packers_rar packers_maffel32
+  packers_gorst32 packers_neppik32 packers_arj packers_bosken32 packers_tirvo32
   packers_pkxarc packers_pkarc packers_zoo packers_feska32 packers_ultram32)
 
 # Our archives, written under Wine, checked natively by unzip, 7z, lhasa, jlha and tar.

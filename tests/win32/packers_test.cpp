@@ -465,5 +465,40 @@ TEST_F(PackersTest, SupportLibrariesAnswerStatuses) {
     expectWorkFiles({"garbage.lzh", "zip.zip"});
 }
 
+// Archives of other tools with the methods beyond deflate and -lh5- (bzip2, Deflate64, LZMA,
+// XZ; -lh1-, -lh3-, -lzs-, -lz4-, -lz5-; RAR 4 and 5 with PPMd, several LZSS blocks and
+// self-extractors; bzip2 and xz around TAR), each extracted whole through kopra32 by the
+// program of its type, as a reference reader extracted it at build time (names compared
+// ignoring case: the LZH reference writes DOS names in lower case). The type is given: by their
+// contents or names most of these are not recognised (compressed TAR, -lz?- LZH, self-extractors
+// whose archive starts beyond the part of the file that detection reads).
+TEST_F(PackersTest, ArchivesOfOtherToolsExtractExactly) {
+    for (const char* name : {"PKUNZIP.EXE", "LHA.EXE", "TAR.EXE", "RAR.EXE"})
+        installPacker(name);
+    auto lowered = [](const Tree& tree) {
+        Tree t;
+        for (const auto& [name, data] : tree)
+            t[CharLowerA(std::string(name).data())] = data;
+        return t;
+    };
+    const std::string fixtures = windowsPath(KOPRA_METHOD_FIXTURES);
+    int n = 0;
+    const std::map<std::string, SHORT> types = {{"zip", 4}, {"lzh", 1}, {"tar", 6}, {"rar", 5}};
+    for (const std::string& line : splitLines(readFile(fixtures + "\\cases.txt"))) {
+        std::string name = line.substr(0, line.find(' '));
+        std::string format = line.substr(name.size() + 1, 3);
+        if (line.find(" unread") != std::string::npos) continue; // see the fixtures' script
+        SCOPED_TRACE(name);
+        std::string archive = work_ + "\\" + name;
+        ASSERT_TRUE(CopyFileA((fixtures + "\\archives\\" + name).c_str(), archive.c_str(), FALSE));
+        std::string to = directory("other" + std::to_string(++n));
+        KAREQUEST r = request(archive.c_str(), nullptr, to.c_str());
+        r.nArchiveType = types.at(format);
+        EXPECT_EQ(extract_(&r), 0);
+        EXPECT_TRUE(lowered(treeOf(to)) == lowered(treeOf(fixtures + "\\expected\\" + name)));
+    }
+    EXPECT_GE(n, 25); // the fixtures are there
+}
+
 } // namespace
 } // namespace kopra_test
