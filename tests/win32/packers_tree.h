@@ -1,6 +1,6 @@
 #pragma once
-// The packers' Windows tests: trees of files read back, and the names and sizes of a uniform
-// listing.
+// The packers' Windows tests: fixtures, and the names and sizes of a uniform listing (trees of
+// files are read back by Kopra32Fixture.h).
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -14,31 +14,8 @@
 
 namespace kopra_test {
 
-using Tree = std::map<std::string, std::string>; // path with '/' -> contents
-
 inline std::string fixture(const std::string& name) {
     return windowsPath(std::string(KOPRA_PACKERS_FIXTURES) + "/" + name);
-}
-
-inline void collect(const std::string& dir, const std::string& prefix, Tree& tree) {
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((dir + "\\*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return;
-    do {
-        std::string name = found.cFileName;
-        if (name == "." || name == "..") continue;
-        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-            collect(dir + "\\" + name, prefix + name + "/", tree);
-        else
-            tree[prefix + name] = readFile(dir + "\\" + name);
-    } while (FindNextFileA(search, &found));
-    FindClose(search);
-}
-
-inline Tree treeOf(const std::string& dir) {
-    Tree tree;
-    collect(dir, "", tree);
-    return tree;
 }
 
 // Name and size of each listing line.
