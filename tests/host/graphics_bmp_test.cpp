@@ -11,6 +11,8 @@
 #include <random>
 #include <string>
 
+#include <unistd.h>
+
 #include "Errors.h"
 #include "graphics_test_util.h"
 
@@ -337,7 +339,9 @@ protected:
                0;
     }
     void SetUp() override {
-        dir_ = std::filesystem::path(::testing::TempDir()) / "gfx_bmp_writers";
+        // One folder per process: test runs of several build trees may share the temporary folder.
+        dir_ = std::filesystem::path(::testing::TempDir()) /
+               ("gfx_bmp_writers." + std::to_string(getpid()));
         std::filesystem::create_directories(dir_);
     }
     void TearDown() override { std::filesystem::remove_all(dir_); }
