@@ -5,6 +5,7 @@
 #include "LzhDecoder.h"
 #include "LzhEncoder.h"
 #include "LzhRecords.h"
+#include "MemberPacking.h"
 #include "Crc16.h"
 
 #include <algorithm>
@@ -76,79 +77,29 @@ int decodeMember(RandomAccess& source, const LzhRecord& r, const Sink& sink, Rep
 
 // The packed form of one file: -lh5- unless that would not be smaller, then -lh0-.
 int writeMember(const SourceFile& src, Output& out, Meter& meter, Report& report) {
-    auto in = File::openRead(src.path);
-    if (!in) {
-        report.note("cannot read " + src.path);
-        return kReadWriteError;
-    }
-    klzh::Header h;
-    h.method = "-lh5-";
-    h.name = src.stored;
-    h.originalSize = h.packedSize = src.info.size;
-    h.unixTime = src.info.mtime;
-    h.hasUnixTime = true;
-    h.attribute = src.info.readOnly ? 0x21 : 0x20;
-    std::vector<uint8_t> placeholder = klzh::writeHeader(h, 2);
-    if (placeholder.empty()) {
-        report.note("name too long for an LZH header: " + src.stored);
-        return kReadWriteError;
-    }
-    uint64_t headerPos = out.position();
-    if (!out.write(placeholder.data(), placeholder.size())) return kReadWriteError;
-    uint64_t dataPos = out.position();
-
-    bool stopped = false, tooBig = false, writeFailed = false, readFailed = false;
-    uint64_t limit = src.info.size;
-    klzh::EncodeResult result;
-    uint64_t progressBytes = 0;
-    klzh::encodeLh5(
-        [&](uint8_t* dst, size_t n) -> size_t {
-            if (stopped) return 0;
-            size_t got = in->read(dst, n);
-            if (got == 0 && in->failed()) readFailed = true;
-            progressBytes += got;
-            if (got && !meter.advance(got)) stopped = true;
-            return stopped ? 0 : got;
+    return writePackedMember(
+        src, out, meter,
+        [](const InputFn& input, const OutputFn& output, EncodedSizes& sizes) {
+            klzh::EncodeResult r;
+            bool ok = klzh::encodeLh5(input, output, r) == klzh::EncodeStatus::Ok;
+            sizes = {r.originalSize, r.packedSize, r.crc};
+            return ok;
         },
-        [&](const uint8_t* data, size_t n) {
-            if (stopped) return false;
-            if (out.position() - dataPos + n >= limit) {
-                tooBig = true;
-                return false;
-            }
-            if (!out.write(data, n)) {
-                writeFailed = true;
-                return false;
-            }
-            return true;
+        [&](const PackedData& d) {
+            klzh::Header h;
+            h.method = d.stored ? "-lh0-" : "-lh5-";
+            h.name = src.stored;
+            h.originalSize = d.originalSize;
+            h.packedSize = d.packedSize;
+            h.crc = d.crc;
+            h.unixTime = src.info.mtime;
+            h.hasUnixTime = true;
+            h.attribute = src.info.readOnly ? 0x21 : 0x20;
+            std::vector<uint8_t> header = klzh::writeHeader(h, 2);
+            if (header.empty()) report.note("name too long for an LZH header: " + src.stored);
+            return header;
         },
-        result);
-    if (stopped) return kStopped;
-    if (writeFailed) return kReadWriteError;
-    if (readFailed) {
-        report.note("cannot read " + src.path);
-        return kReadWriteError;
-    }
-    if (tooBig || result.packedSize >= result.originalSize) {
-        h.method = "-lh0-";
-        uint16_t crc = 0;
-        uint64_t total = 0;
-        auto sum = [&](const uint8_t* data, size_t n) { crc = klzh::crc16(data, n, crc); };
-        if (int s = storeInstead(*in, out, dataPos, meter, progressBytes, sum, total)) return s;
-        h.originalSize = h.packedSize = total;
-        h.crc = crc;
-    } else {
-        h.originalSize = result.originalSize;
-        h.packedSize = result.packedSize;
-        h.crc = result.crc;
-    }
-    std::vector<uint8_t> header = klzh::writeHeader(h, 2);
-    if (header.size() != placeholder.size()) {
-        report.note(src.path + " changed while it was being packed");
-        return kReadWriteError;
-    }
-    if (!rewriteHeader(out, headerPos, header)) return kReadWriteError;
-    return kOk;
+        report);
 }
 
 } // namespace

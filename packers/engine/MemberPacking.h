@@ -1,8 +1,8 @@
 #pragma once
 // Writing one new member for the formats whose headers sit in front of the data and carry its
-// sizes and CRC-16 (ARC, ZOO): a header with the file's size as a placeholder, the data packed
-// by the format's encoder (or stored, when packing does not make it smaller), then the final
-// header over the placeholder.
+// sizes and CRC-16 (LZH, ARC, ZOO): a header with the file's size as a placeholder, the data
+// packed by the format's encoder (or stored, when packing does not make it smaller), then the
+// final header over the placeholder.
 #include "CodingStreams.h"
 #include "Operation.h"
 
