@@ -57,7 +57,7 @@ class Mrd32 : public ::testing::Test {
     }
     // The bytes of a DIB a reader handed out, checked to be left unlocked; the block is freed.
     static std::vector<uint8_t> take(HGLOBAL h) {
-        EXPECT_FALSE(IP_ISERROR(h));
+        EXPECT_FALSE(IP_ISERROR(h)) << reinterpret_cast<UINT_PTR>(h);
         if (!h || IP_ISERROR(h)) return {};
         std::vector<uint8_t> bytes = fromGlobal(h);
         EXPECT_EQ(GlobalFlags(h) & GMEM_LOCKCOUNT, 0u);

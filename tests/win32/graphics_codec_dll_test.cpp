@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "ByteSource.h"
-#include "DllUnderTest.h"
 #include "Errors.h"
 #include "Jpeg.h"
+#include "Mrd32Fixture.h"
 #include "Tiff.h"
 #include "graphics_test_support.h"
 #include "mrd32.h"
@@ -21,10 +21,7 @@ namespace {
 using namespace gfxwin;
 using Bytes = std::vector<uint8_t>;
 
-using Reader = HGLOBAL(WINAPI*)(LPCSTR, DWORD, IPPROGRESSPROC);
 using Writer = int(WINAPI*)(LPCSTR, DWORD, IPPROGRESSPROC, HGLOBAL);
-using Import = int(WINAPI*)(HGLOBAL*, HMETAFILE*, LPSTR, DWORD, IPPROGRESSPROC, int, HWND, SIZE*);
-using Export = int(WINAPI*)(LPSTR, DWORD, IPPROGRESSPROC, int, HWND, SIZE*, HGLOBAL, HMETAFILE);
 
 struct Silent final : mrd::CodecMessages {
     void show(mrd::CodecMessageKind, const std::string&) override {}
@@ -36,7 +33,8 @@ Bytes tiffOf(const mrd::Dib& dib, uint32_t flags = 0) {
     Silent messages;
     EXPECT_EQ(mrd::writeTiff(out, "t.tif", dib.packed(),
                              mrd::tiffOptionsFromFlags(flags, dib.header.bitCount), progress,
-                             messages), 0);
+                             messages),
+              0);
     return out.bytes;
 }
 
@@ -78,46 +76,22 @@ Bytes withWarnings(Bytes tiff) {
     return tiff;
 }
 
-class CodecDll : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { dll_ = new DllUnderTest("mrd32.dll"); }
-    static void TearDownTestSuite() {
-        delete dll_;
-        dll_ = nullptr;
-    }
+// The codec entry points on top of the library's common fixture.
+class CodecDll : public Mrd32 {
+  protected:
     void SetUp() override {
-        ASSERT_NE(dll_->module(), nullptr) << "LoadLibrary error " << GetLastError();
+        Mrd32::SetUp();
         tif2Dib = dll_->byOrdinal<Reader>(5);
         dib2Tif = dll_->byOrdinal<Writer>(16);
         jpg2Dib = dll_->byOrdinal<Reader>(19);
         dib2Fax = dll_->byOrdinal<Writer>(21);
         dib2Jpg = dll_->byOrdinal<Writer>(25);
-        import = dll_->byOrdinal<Import>(2);
-        exportTo = dll_->byOrdinal<Export>(3);
         ASSERT_TRUE(tif2Dib && dib2Tif && jpg2Dib && dib2Fax && dib2Jpg && import && exportTo);
     }
-    std::string file(const char* name, const Bytes& bytes) {
-        std::string path = temp.file(name);
-        writeFile(path, bytes);
-        return path;
-    }
-    static Bytes take(HGLOBAL h) {
-        EXPECT_FALSE(IP_ISERROR(h)) << reinterpret_cast<UINT_PTR>(h);
-        if (!h || IP_ISERROR(h)) return {};
-        Bytes bytes = fromGlobal(h);
-        EXPECT_EQ(GlobalFlags(h) & GMEM_LOCKCOUNT, 0u);
-        GlobalFree(h);
-        return bytes;
-    }
 
-    static DllUnderTest* dll_;
     Reader tif2Dib = nullptr, jpg2Dib = nullptr;
     Writer dib2Tif = nullptr, dib2Fax = nullptr, dib2Jpg = nullptr;
-    Import import = nullptr;
-    Export exportTo = nullptr;
-    TempDir temp;
 };
-DllUnderTest* CodecDll::dll_ = nullptr;
 
 TEST_F(CodecDll, ExportsByNameAndOrdinal) {
     EXPECT_EQ(dll_->byName("ipTif2Dib"), reinterpret_cast<void*>(tif2Dib));
@@ -159,8 +133,8 @@ TEST_F(CodecDll, WritersWriteWhatThePortableWritersMake) {
         // ipExport with the type, greyscale LZW for TIFF.
         char name[128];
         lstrcpyA(name, tif.c_str());
-        ASSERT_EQ(exportTo(name, IPF_TIFF_GRAY_LZW, nullptr, IPT_TIF, nullptr, nullptr, h,
-                           nullptr), 0);
+        ASSERT_EQ(exportTo(name, IPF_TIFF_GRAY_LZW, nullptr, IPT_TIF, nullptr, nullptr, h, nullptr),
+                  0);
         EXPECT_EQ(readFile(tif), tiffOf(dib, IPF_TIFF_GRAY_LZW));
         lstrcpyA(name, jpg.c_str());
         ASSERT_EQ(exportTo(name, 0, nullptr, IPT_JPG, nullptr, nullptr, h, nullptr), 0);
@@ -173,7 +147,8 @@ TEST_F(CodecDll, WritersWriteWhatThePortableWritersMake) {
             mrd::NoProgress progress;
             Silent messages;
             ASSERT_EQ(mrd::writeFax(stream, dib.packed(), mrd::faxOptionsFromFlags(0), progress,
-                                    messages), 0);
+                                    messages),
+                      0);
             EXPECT_EQ(readFile(fax), stream.bytes);
         } else {
             // The fax stream takes 1-bit pictures only; nothing is left behind.
@@ -196,7 +171,8 @@ TEST_F(CodecDll, CodecMessagesAndTheQuietSwitch) {
     EXPECT_EQ(boxes.boxes()[0].caption, "TIFF Error");
     EXPECT_EQ(boxes.boxes()[0].text, "Module TIFFOpen: " + missing + ": Cannot open");
     EXPECT_EQ(boxes.boxes()[1].caption, kCaption);
-    EXPECT_EQ(boxes.boxes()[1].text, "Fehler beim \xD6" "ffnen");
+    EXPECT_EQ(boxes.boxes()[1].text, "Fehler beim \xD6"
+                                     "ffnen");
 
     // Codec warnings: shown, unless ipImport is quiet.
     std::string warned = file("w.tif", withWarnings(tiffOf(samplePicture(8, 8, 4))));
@@ -240,15 +216,18 @@ TEST_F(CodecDll, WriterFailuresAreShownAndReturned) {
 }
 
 int g_polls;
-int CALLBACK stopAtThird() { return ++g_polls < 3; }
+int CALLBACK stopAtThird() {
+    return ++g_polls < 3;
+}
 
 TEST_F(CodecDll, CallbackCancels) {
     const std::string tif = file("c.tif", tiffOf(samplePicture(8, 10, 10)));
     const std::string jpg = file("c.jpg", jpegOf(samplePicture(24, 10, 10)));
     for (Reader reader : {tif2Dib, jpg2Dib}) {
         g_polls = 0;
-        EXPECT_EQ(reinterpret_cast<UINT_PTR>(reader((reader == tif2Dib ? tif : jpg).c_str(), 0,
-                                                    stopAtThird)), 19u);
+        EXPECT_EQ(reinterpret_cast<UINT_PTR>(
+                      reader((reader == tif2Dib ? tif : jpg).c_str(), 0, stopAtThird)),
+                  19u);
         EXPECT_EQ(g_polls, 3);
     }
     // Writers stop too, keep the rows so far and report success.
