@@ -24,6 +24,15 @@ extern "C" {
 
 /* KAREQUEST.dwFlags: extract or store members without their directory paths. */
 #define KAF_NOPATHS 0x200
+/* KAREQUEST.dwFlags: the caller states the size of lpstrListing in cbListing. A listing that
+   does not fit is not cut: KAList returns KAERR_LISTING_TOO_LONG and sets cbNeeded, so that
+   the caller can provide that many bytes and ask again. */
+#define KAF_LISTINGSIZE 0x400
+
+/* The size of lpstrListing when KAF_LISTINGSIZE is not set. A listing that does not fit is
+   cut after its last whole line, and a last line "(N more members)" with empty columns
+   tells how many members are missing. */
+#define KA_LISTING_SIZE 65535
 
 /* Callback codes. KACB_BUSY comes from this library while a DOS archiver runs: right after
    the start and then every 200 ms; answering KACB_STOP ends the archiver and the operation
@@ -51,6 +60,7 @@ extern "C" {
 #define KAERR_TEMP_FILE 2052
 #define KAERR_ILLEGAL_PARAMETER 2053 /* e.g. lpstrListing null in KAList */
 #define KAERR_NO_MEMORY 2054
+#define KAERR_LISTING_TOO_LONG 2055 /* "Listing longer than the buffer"; see cbNeeded */
 
 struct tagKAREQUEST;
 typedef LONG(CALLBACK* KACALLBACK)(LONG code, struct tagKAREQUEST* request);
@@ -72,14 +82,18 @@ typedef struct tagKAREQUEST {
     KACALLBACK lpfnCallback; /* 24: progress and stop callback, or null */
     /* 28: receives KAList's listing: one line per member, six columns (name, size,
        compressed size, ratio, date, time) each followed by a TAB, each line by an LF, the
-       whole by a NUL. The caller provides 65,535 bytes. */
+       whole by a NUL. The caller provides KA_LISTING_SIZE bytes, or cbListing bytes with
+       KAF_LISTINGSIZE. */
     LPSTR lpstrListing;
     HWND hwndProgress;         /* 32: for the caller's callback; not read by the library */
     BYTE reserved1[6];         /* 36 */
     SHORT nArchiveType;        /* 42: KAT_ code overriding detection; 0 = detect */
     LPCSTR lpstrCurrentFile;   /* 44: set by support libraries before KACB_FILE */
     LONG nPercent;             /* 48: set by support libraries before KACB_PERCENT */
-    BYTE reserved2[44];        /* 52 */
+    DWORD cbListing;           /* 52: with KAF_LISTINGSIZE: bytes at lpstrListing */
+    /* 56: set with KAERR_LISTING_TOO_LONG: the bytes the whole listing needs, NUL included */
+    DWORD cbNeeded;
+    BYTE reserved2[36];        /* 60 */
 } KAREQUEST, *LPKAREQUEST;
 #include <poppack.h>
 
@@ -98,6 +112,8 @@ typedef char KAREQUEST_nArchiveType_at_42[offsetof(KAREQUEST, nArchiveType) == 4
 typedef char KAREQUEST_lpstrCurrentFile_at_44[offsetof(KAREQUEST, lpstrCurrentFile) == 44 ? 1
                                                                                            : -1];
 typedef char KAREQUEST_nPercent_at_48[offsetof(KAREQUEST, nPercent) == 48 ? 1 : -1];
+typedef char KAREQUEST_cbListing_at_52[offsetof(KAREQUEST, cbListing) == 52 ? 1 : -1];
+typedef char KAREQUEST_cbNeeded_at_56[offsetof(KAREQUEST, cbNeeded) == 56 ? 1 : -1];
 #endif
 
 /* The operations. Each blocks until the archiver has finished and returns a status. */
