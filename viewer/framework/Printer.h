@@ -17,6 +17,15 @@ class Printer {
     const std::string& driver() const { return driver_; }
     const std::string& port() const { return port_; }
 
+    // The page fields of the printer settings, shared by the printout, the views and the
+    // preview: the range being drawn (-1: none set, which the views read as 1) and the page
+    // count that the view being printed last published.
+    struct Pages {
+        int fromPage = -1, toPage = -1;
+        int minPage = 0, maxPage = 0;
+    };
+    Pages pages;
+
   private:
     int error_ = 0;
     std::string device_, driver_, port_;
