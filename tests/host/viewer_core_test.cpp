@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "FilterMatch.h"
+#include "Pagination.h"
 #include "StartupRules.h"
 #include "TemplateRules.h"
 
@@ -138,3 +139,16 @@ TEST(StartupRules, DeviceEntryAndIndicators) {
 }
 
 } // namespace
+
+TEST(Pagination, PagesAreTheOnesTheLinesFill) {
+    struct Case {
+        long lines;
+        int perPage;
+        int pages;
+    } const cases[] = {
+        {0, 50, 1},   {1, 50, 1}, {49, 50, 1}, {50, 50, 1}, {51, 50, 2},
+        {100, 50, 2}, {101, 50, 3}, {130, 1, 130}, {7, 3, 3},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(pageCount(c.lines, c.perPage), c.pages) << c.lines << " lines, " << c.perPage;
+}
