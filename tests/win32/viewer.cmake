@@ -17,3 +17,24 @@ if(TARGET tambor32)
   # WIN.INI's language entry and window activation are shared with every other program.
   set_tests_properties(viewer_tests PROPERTIES RUN_SERIAL TRUE)
 endif()
+
+# The text and picture views in this process, with the program's resources linked in.
+if(TARGET tambor32)
+  kopra_test(viewer_view_tests
+    viewer_views_test.cpp
+    $<TARGET_OBJECTS:tambor_resources>
+    LIBS tambor_app)
+  target_include_directories(viewer_view_tests PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}")
+  add_dependencies(viewer_view_tests viewer_run)
+  target_compile_options(viewer_view_tests PRIVATE -Wno-restrict -Wno-stringop-overread)
+  # Window activation and the clipboard are shared with every other program.
+  set_tests_properties(viewer_view_tests PROPERTIES RUN_SERIAL TRUE)
+endif()
+
+# Open-to-painted time of the text and picture views (a Windows program, run by hand under Wine).
+if(TARGET tambor32)
+  add_executable(viewer_open_bench "${CMAKE_SOURCE_DIR}/bench/viewer_open_bench.cpp"
+                 $<TARGET_OBJECTS:tambor_resources>)
+  target_link_libraries(viewer_open_bench PRIVATE tambor_app)
+  target_include_directories(viewer_open_bench PRIVATE "${CMAKE_SOURCE_DIR}/bench")
+endif()

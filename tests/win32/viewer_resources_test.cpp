@@ -160,6 +160,7 @@ TEST_F(ViewerResources, StringsInBothLanguages) {
         {32504, "Unable to open document."},
         {32512, "Document already loaded."},
         {32530, "EXT|CAPS|NUM|SCRL|OVR|REC"},
+        {32540, "Cannot find \"%s\"."},
     };
     for (const auto& [id, text] : english)
         EXPECT_EQ(english_.string(id), text) << id;
@@ -173,6 +174,7 @@ TEST_F(ViewerResources, StringsInBothLanguages) {
     // Code page 1252 bytes as LoadStringA gives them.
     EXPECT_EQ(german_.string(24339), "Schlie\xDFt dieses Dokument");
     EXPECT_EQ(german_.string(32511), "Nicht gen\xFCgend Speicher f\xFCr die Ansicht.");
+    EXPECT_EQ(german_.string(32540), "\"%s\" wurde nicht gefunden.");
 }
 
 TEST_F(ViewerResources, WaitCursorsAreEightStopwatchPositions) {

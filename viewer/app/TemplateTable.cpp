@@ -1,6 +1,9 @@
 #include "TemplateTable.h"
 
 #include "Placeholders.h"
+#include "TLZHBmpDocument.h"
+#include "TLZHBmpView.h"
+#include "tamborEditView.h"
 #include "kopra32.h"
 #include "mrd32.h"
 #include "resource.h"
@@ -14,8 +17,8 @@ namespace {
 constexpr unsigned kFlags =
     mdi::kAutoDelete | mdi::kOpenOnCreate | mdi::kUpdateDirectory | mdi::kReadOnlyBox;
 
-// Until the archive, text, picture and external-program classes exist, their templates make
-// the stand-ins, under the names and menus of the real views.
+// Until the archive and external-program classes exist, their templates make the stand-ins,
+// under the names and menus of the real views.
 enum class Kind { Listing, Text, Picture, External };
 
 struct Row {
@@ -38,10 +41,22 @@ const Row kRows[] = {
 };
 
 mdi::DocTemplate::MakeDocument documentMaker(Kind kind) {
-    if (kind == Kind::Listing)
+    switch (kind) {
+    case Kind::Listing:
         return [](mdi::DocTemplate& t, mdi::Document* parent) {
             return std::make_unique<ListingTextDocument>(t, parent);
         };
+    case Kind::Text:
+        return [](mdi::DocTemplate& t, mdi::Document* parent) {
+            return std::make_unique<TLZHFileDocument>(t, parent);
+        };
+    case Kind::Picture:
+        return [](mdi::DocTemplate& t, mdi::Document* parent) {
+            return std::make_unique<TLZHBmpDocument>(t, parent);
+        };
+    case Kind::External:
+        break;
+    }
     return [](mdi::DocTemplate& t, mdi::Document* parent) {
         return std::make_unique<FileTextDocument>(t, parent);
     };
@@ -55,11 +70,12 @@ mdi::DocTemplate::MakeView viewMaker(Kind kind) {
         };
     case Kind::Text:
         return [](mdi::Document& d) {
-            return std::make_unique<PlainTextView>(d, "Edit View", IDM_EDITVIEW);
+            return std::make_unique<tamborEditView>(static_cast<TLZHFileDocument&>(d));
         };
     case Kind::Picture:
-        return
-            [](mdi::Document& d) { return std::make_unique<PlainTextView>(d, "TLZHBmpView", 0); };
+        return [](mdi::Document& d) {
+            return std::make_unique<TLZHBmpView>(static_cast<TLZHBmpDocument&>(d));
+        };
     case Kind::External:
         break;
     }

@@ -10,3 +10,17 @@ inline int pageCount(long lines, int perPage) {
 }
 
 } // namespace tambor
+
+namespace tambor {
+
+// The lines of printed text on a page `height` units high: the page height in lines of
+// `lineHeight` (rounded to the nearest whole line), less one for the margin. 0 or less: the
+// page holds no line.
+inline int linesPerPage(int height, int lineHeight) {
+    if (lineHeight <= 0) return 0;
+    const long long twice = 2LL * height;
+    const long long rounded = (twice + (twice >= 0 ? lineHeight : -lineHeight)) / (2LL * lineHeight);
+    return static_cast<int>(rounded) - 1;
+}
+
+} // namespace tambor

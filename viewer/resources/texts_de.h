@@ -114,6 +114,7 @@
 #define TX_READ_ERROR "Fehler beim Lesen des Dokuments."
 #define TX_NO_MEMORY_FOR_VIEW "Nicht gen\374gend Speicher f\374r die Ansicht."
 #define TX_ALREADY_LOADED "Das Dokument ist bereits geladen."
+#define TX_CANNOT_FIND """%s"" wurde nicht gefunden."
 #define TX_LOCK_INDICATORS "ERW|GROSS|NUM|ROLL|\334B|MAK"
 
 #define TX_ABOUT_CAPTION "\334ber TAMBOR"

@@ -113,6 +113,7 @@
 #define TX_READ_ERROR "Document read error."
 #define TX_NO_MEMORY_FOR_VIEW "Insufficient memory for view."
 #define TX_ALREADY_LOADED "Document already loaded."
+#define TX_CANNOT_FIND "Cannot find ""%s""."
 #define TX_LOCK_INDICATORS "EXT|CAPS|NUM|SCRL|OVR|REC"
 
 #define TX_ABOUT_CAPTION "About TAMBOR"
