@@ -106,14 +106,18 @@ double openMs(BenchApp& app, const std::string& path) {
 int main(int argc, char** argv) {
     const int rounds = argc > 1 ? std::atoi(argv[1]) : 5;
     const std::string jpeg = tempName("VIEWBENCH.JPG"), bmp = tempName("VIEWBENCH.BMP"),
-                      text = tempName("VIEWBENCH.TXT");
+                      text = tempName("VIEWBENCH.TXT"), small = tempName("VIEWSMALL.BMP"),
+                      note = tempName("VIEWSMALL.TXT");
     HGLOBAL picture = makePicture(4000, 3000);
+    HGLOBAL tiny = makePicture(100, 100);
     if (ipDib2Jpg(jpeg.c_str(), 0, nullptr, picture) || ipDib2Bmp(bmp.c_str(), 0, nullptr, picture) ||
-        !writeText(text, 10u << 20)) {
+        ipDib2Bmp(small.c_str(), 0, nullptr, tiny) || !writeText(text, 10u << 20) ||
+        !writeText(note, 100)) {
         std::printf("cannot write the files\n");
         return 1;
     }
     GlobalFree(picture);
+    GlobalFree(tiny);
 
     tambor::TemplateTable table = tambor::TemplateTable::fromLibraries();
     int status = 0;
@@ -121,8 +125,9 @@ int main(int argc, char** argv) {
         BenchApp app(table.templates());
         std::printf("%-28s %8s %8s %8s  (median of %d, ms)\n", "file", "total", "import", "view",
                     rounds);
-        for (const std::string* path : {&jpeg, &bmp, &text}) {
-            const bool isPicture = path != &text;
+        // The small files show what a child window costs whatever it shows.
+        for (const std::string* path : {&jpeg, &bmp, &small, &text, &note}) {
+            const bool isPicture = path != &text && path != &note;
             std::vector<double> total, import;
             for (int i = 0; i < rounds; ++i) {
                 total.push_back(openMs(app, *path));
@@ -130,9 +135,11 @@ int main(int argc, char** argv) {
             }
             const double t = median(total);
             if (t < 0) status = 1;
-            const char* name = path == &jpeg ? "12 MP JPEG (4000 x 3000)"
-                               : path == &bmp ? "12 MP BMP, 24 bits (36 MB)"
-                                              : "10 MB text";
+            const char* name = path == &jpeg    ? "12 MP JPEG (4000 x 3000)"
+                               : path == &bmp   ? "12 MP BMP, 24 bits (36 MB)"
+                               : path == &small ? "BMP 100 x 100, 24 bits"
+                               : path == &text  ? "10 MB text"
+                                                : "100-byte text";
             if (isPicture) {
                 const double m = median(import);
                 std::printf("%-28s %8.1f %8.1f %8.1f\n", name, t, m, t - m);
@@ -145,6 +152,7 @@ int main(int argc, char** argv) {
     PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
     DeleteFileA(jpeg.c_str());
     DeleteFileA(bmp.c_str());
-    DeleteFileA(text.c_str());
+    for (const std::string* path : {&text, &small, &note})
+        DeleteFileA(path->c_str());
     return status;
 }

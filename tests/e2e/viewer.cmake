@@ -5,6 +5,7 @@ if(TARGET tambor32 AND TARGET demo_sample)
   target_include_directories(viewer_gui_tests PRIVATE "${CMAKE_SOURCE_DIR}/tests/win32")
   target_compile_definitions(viewer_gui_tests PRIVATE
     VIEWER_SAMPLE="${CMAKE_BINARY_DIR}/samples/SAMPLE.ZIP"
+    VIEWER_MEMBERS="${CMAKE_BINARY_DIR}/samples/viewer"
     VIEWER_SCREENSHOTS="${KOPRA_SCREENSHOTS}")
   add_dependencies(viewer_gui_tests viewer_run)
   set_tests_properties(viewer_gui_tests PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE)

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,30 @@ TEST_F(ViewerGui, DroppedFilesOpenOnFrameAndClient) {
     EXPECT_TRUE(waitUntil(
         [&] { return SendMessageA(viewer.toolBar(), TB_ISBUTTONENABLED, 24337, 0) != 0; }));
     EXPECT_TRUE(photograph(viewer, "viewer-dropped.bmp"));
+}
+
+BOOL CALLBACK countClass(HWND window, LPARAM counts) {
+    ++(*reinterpret_cast<std::map<std::string, int>*>(counts))[className(window)];
+    return TRUE;
+}
+
+// The sample archive's texts and pictures, opened from disk (a member's extracted copy takes
+// the same road), each in its view; tiled for the screenshot.
+TEST_F(ViewerGui, TextsAndPicturesInTheirViews) {
+    std::vector<std::string> files;
+    for (const char* name : {"README.TXT", "HELLO.C", "FILE_ID.DIZ", "PICTURE.BMP", "PICTURE.GIF",
+                             "PICTURE.PCX"})
+        files.push_back(folder_.copy(std::string(VIEWER_MEMBERS) + "/" + name, name));
+    Viewer viewer(files);
+    ASSERT_NE(viewer.frame(), nullptr);
+    ASSERT_TRUE(children(viewer, files.size()));
+    std::map<std::string, int> views;
+    EnumChildWindows(viewer.client(), countClass, reinterpret_cast<LPARAM>(&views));
+    EXPECT_EQ(views["Edit"], 3);
+    EXPECT_EQ(views["TLZHBmpView"], 3);
+    EXPECT_TRUE(photograph(viewer, "viewer-views-cascaded.bmp")); // each child at its own size
+    SendMessageA(viewer.frame(), WM_COMMAND, 24362, 0); // Tile
+    EXPECT_TRUE(photograph(viewer, "viewer-views.bmp"));
 }
 
 } // namespace
