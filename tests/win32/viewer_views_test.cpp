@@ -344,12 +344,24 @@ TEST_F(ViewerViews, FindDialogSearchesAndSaysWhatItCannotFind) {
     EXPECT_EQ(selection(), std::make_pair(26, 29));
     EXPECT_TRUE(catcher.boxes().empty());
 
+    // Enter in the dialog's field searches: the modeless dialog gets its keys.
+    SendMessageA(edit, EM_SETSEL, 0, 0);
+    SetDlgItemTextA(dialog, edt1, "again");
+    HWND field = GetDlgItem(dialog, edt1);
+    PostMessageA(field, WM_KEYDOWN, VK_RETURN, 0x1C0001);
+    PostMessageA(field, WM_KEYUP, VK_RETURN, 0xC01C0001);
+    for (MSG msg; PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE);) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+    EXPECT_EQ(selection(), std::make_pair(19, 24));
+
     findNext("zebra");
     ASSERT_EQ(catcher.boxes().size(), 1u);
     EXPECT_EQ(catcher.boxes()[0].text, "Cannot find \"zebra\".");
     EXPECT_EQ(catcher.boxes()[0].caption, "TAMBOR Archiv-Viewer");
     EXPECT_EQ(catcher.boxes()[0].type & MB_ICONMASK, UINT(MB_ICONEXCLAMATION));
-    EXPECT_EQ(selection(), std::make_pair(26, 29)); // unchanged
+    EXPECT_EQ(selection(), std::make_pair(19, 24)); // unchanged
 
     // Replace finds, changes nothing in the read-only text, and says nothing for Replace All.
     SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
