@@ -1,10 +1,11 @@
 // Open-to-painted time of the viewer's picture and text views under Wine (or Windows): the
 // application runs in this process with its main window; each round opens a file through the
-// template table, paints its view and closes it again. The import is timed on its own too
-// (ipImport of the same file), so the report splits a picture's time into import and view.
+// template table, paints its view and closes it again ("open"). The import is timed on its
+// own too (ipImport of the same file), so a picture's open time splits into import and view;
+// the large files are also extracted from a ZIP archive as a member document extracts them.
 //   viewer_open_bench [ROUNDS]
 // Pictures: a 12-megapixel JPEG (4000 x 3000, written by the graphics library) and the same
-// picture as a 24-bit BMP; text: a 10 MB file.
+// picture as a 24-bit BMP; texts: 10 MB and 100 bytes. Needs the archivers beside it (bin/).
 #include <windows.h>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include "Document.h"
 #include "TemplateTable.h"
 #include "WinTiming.h"
+#include "kopra32.h"
 #include "mrd32.h"
 #include "tamborApp.h"
 
@@ -55,12 +57,6 @@ HGLOBAL makePicture(int width, int height) {
     return dib;
 }
 
-std::string tempName(const char* name) {
-    char dir[MAX_PATH];
-    GetTempPathA(MAX_PATH, dir);
-    return std::string(dir) + name;
-}
-
 bool writeText(const std::string& path, size_t size) {
     std::string text;
     text.reserve(size);
@@ -87,6 +83,15 @@ double importMs(const std::string& path) {
     return t1 - t0;
 }
 
+// Extracts the member `name` of `archive` into `directory`, as a member document does.
+double extractMs(const std::string& archive, const std::string& directory, const char* name) {
+    const double t0 = nowMs();
+    const int result = KAExtractDirect(nullptr, archive.c_str(), directory.c_str(), name,
+                                       KAF_NOPATHS, nullptr);
+    const double t1 = nowMs();
+    return result ? -1 : t1 - t0;
+}
+
 // Opens the file, paints its view, closes it: the time to the painted view.
 double openMs(BenchApp& app, const std::string& path) {
     const double t0 = nowMs();
@@ -105,54 +110,71 @@ double openMs(BenchApp& app, const std::string& path) {
 
 int main(int argc, char** argv) {
     const int rounds = argc > 1 ? std::atoi(argv[1]) : 5;
-    const std::string jpeg = tempName("VIEWBENCH.JPG"), bmp = tempName("VIEWBENCH.BMP"),
-                      text = tempName("VIEWBENCH.TXT"), small = tempName("VIEWSMALL.BMP"),
-                      note = tempName("VIEWSMALL.TXT");
-    HGLOBAL picture = makePicture(4000, 3000);
-    HGLOBAL tiny = makePicture(100, 100);
-    if (ipDib2Jpg(jpeg.c_str(), 0, nullptr, picture) || ipDib2Bmp(bmp.c_str(), 0, nullptr, picture) ||
-        ipDib2Bmp(small.c_str(), 0, nullptr, tiny) || !writeText(text, 10u << 20) ||
-        !writeText(note, 100)) {
+    char folder[MAX_PATH];
+    GetTempPathA(MAX_PATH, folder);
+    const std::string dir = std::string(folder) + "VIEWBENCH", out = dir + "\\OUT";
+    CreateDirectoryA(dir.c_str(), nullptr);
+    CreateDirectoryA(out.c_str(), nullptr);
+    struct File {
+        const char* name;
+        const char* label;
+        bool picture;
+        bool member; // also extracted from a ZIP archive
+    } const files[] = {
+        {"PHOTO.JPG", "12 MP JPEG (4000 x 3000)", true, true},
+        {"PHOTO.BMP", "12 MP BMP, 24 bits (36 MB)", true, false},
+        {"SMALL.BMP", "BMP 100 x 100, 24 bits", true, false}, // what any child window costs
+        {"LONG.TXT", "10 MB text", false, true},
+        {"SHORT.TXT", "100-byte text", false, false},
+    };
+    auto path = [&](const File& f) { return dir + "\\" + f.name; };
+    HGLOBAL picture = makePicture(4000, 3000), tiny = makePicture(100, 100);
+    const bool written = !ipDib2Jpg(path(files[0]).c_str(), 0, nullptr, picture) &&
+                         !ipDib2Bmp(path(files[1]).c_str(), 0, nullptr, picture) &&
+                         !ipDib2Bmp(path(files[2]).c_str(), 0, nullptr, tiny) &&
+                         writeText(path(files[3]), 10u << 20) && writeText(path(files[4]), 100);
+    GlobalFree(picture);
+    GlobalFree(tiny);
+    const std::string archive = dir + "\\MEMBERS.ZIP";
+    for (const File& f : files)
+        if (written && f.member)
+            KAAppendDirect(nullptr, archive.c_str(), dir.c_str(), f.name, KAF_NOPATHS, nullptr);
+    if (!written) {
         std::printf("cannot write the files\n");
         return 1;
     }
-    GlobalFree(picture);
-    GlobalFree(tiny);
 
     tambor::TemplateTable table = tambor::TemplateTable::fromLibraries();
     int status = 0;
     {
         BenchApp app(table.templates());
-        std::printf("%-28s %8s %8s %8s  (median of %d, ms)\n", "file", "total", "import", "view",
-                    rounds);
-        // The small files show what a child window costs whatever it shows.
-        for (const std::string* path : {&jpeg, &bmp, &small, &text, &note}) {
-            const bool isPicture = path != &text && path != &note;
-            std::vector<double> total, import;
+        std::printf("%-28s %8s %8s %8s %8s  (median of %d, ms)\n", "file", "extract", "import",
+                    "view", "open", rounds);
+        for (const File& f : files) {
+            std::vector<double> open, import, extract;
             for (int i = 0; i < rounds; ++i) {
-                total.push_back(openMs(app, *path));
-                if (isPicture) import.push_back(importMs(*path));
+                open.push_back(openMs(app, path(f)));
+                if (f.picture) import.push_back(importMs(path(f)));
+                if (f.member) extract.push_back(extractMs(archive, out, f.name));
             }
-            const double t = median(total);
-            if (t < 0) status = 1;
-            const char* name = path == &jpeg    ? "12 MP JPEG (4000 x 3000)"
-                               : path == &bmp   ? "12 MP BMP, 24 bits (36 MB)"
-                               : path == &small ? "BMP 100 x 100, 24 bits"
-                               : path == &text  ? "10 MB text"
-                                                : "100-byte text";
-            if (isPicture) {
-                const double m = median(import);
-                std::printf("%-28s %8.1f %8.1f %8.1f\n", name, t, m, t - m);
-            } else {
-                std::printf("%-28s %8.1f %8s %8.1f\n", name, t, "-", t);
-            }
+            const double total = median(open);
+            const double imported = f.picture ? median(import) : 0;
+            if (total < 0 || imported < 0) status = 1;
+            char extracted[16] = "-";
+            if (f.member) std::snprintf(extracted, sizeof extracted, "%.1f", median(extract));
+            std::printf("%-28s %8s %8s %8.1f %8.1f\n", f.label, extracted,
+                        f.picture ? std::to_string(int(imported + 0.5)).c_str() : "-",
+                        total - imported, total);
         }
     }
     MSG quit;
     PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
-    DeleteFileA(jpeg.c_str());
-    DeleteFileA(bmp.c_str());
-    for (const std::string* path : {&text, &small, &note})
-        DeleteFileA(path->c_str());
+    for (const File& f : files) {
+        DeleteFileA(path(f).c_str());
+        DeleteFileA((out + "\\" + f.name).c_str());
+    }
+    DeleteFileA(archive.c_str());
+    RemoveDirectoryA(out.c_str());
+    RemoveDirectoryA(dir.c_str());
     return status;
 }
