@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "DocManager.h"
+#include "DocTemplate.h"
 #include "Document.h"
 #include "TemplateTable.h"
 #include "WinTiming.h"
@@ -92,6 +93,17 @@ double extractMs(const std::string& archive, const std::string& directory, const
     return result ? -1 : t1 - t0;
 }
 
+// Opens a document of the file's template without a view: for a picture, import and bitmap.
+double documentMs(BenchApp& app, const std::string& path) {
+    mdi::DocTemplate* t = app.docManager().matchTemplate(path);
+    if (!t) return -1;
+    std::unique_ptr<mdi::Document> doc = t->makeDocument(nullptr);
+    const double t0 = nowMs();
+    const bool opened = doc->open(0, path.c_str());
+    const double t1 = nowMs();
+    return opened ? t1 - t0 : -1;
+}
+
 // Opens the file, paints its view, closes it: the time to the painted view.
 double openMs(BenchApp& app, const std::string& path) {
     const double t0 = nowMs();
@@ -148,23 +160,29 @@ int main(int argc, char** argv) {
     int status = 0;
     {
         BenchApp app(table.templates());
-        std::printf("%-28s %8s %8s %8s %8s  (median of %d, ms)\n", "file", "extract", "import",
-                    "view", "open", rounds);
+        // open = document (import, then bitmap and palette) + view (window and painting)
+        std::printf("%-28s %8s %8s %8s %8s %8s  (median of %d, ms)\n", "file", "extract",
+                    "import", "bitmap", "view", "open", rounds);
         for (const File& f : files) {
-            std::vector<double> open, import, extract;
+            std::vector<double> open, document, import, extract;
             for (int i = 0; i < rounds; ++i) {
                 open.push_back(openMs(app, path(f)));
+                document.push_back(documentMs(app, path(f)));
                 if (f.picture) import.push_back(importMs(path(f)));
                 if (f.member) extract.push_back(extractMs(archive, out, f.name));
             }
-            const double total = median(open);
+            const double total = median(open), opened = median(document);
             const double imported = f.picture ? median(import) : 0;
-            if (total < 0 || imported < 0) status = 1;
-            char extracted[16] = "-";
-            if (f.member) std::snprintf(extracted, sizeof extracted, "%.1f", median(extract));
-            std::printf("%-28s %8s %8s %8.1f %8.1f\n", f.label, extracted,
-                        f.picture ? std::to_string(int(imported + 0.5)).c_str() : "-",
-                        total - imported, total);
+            if (total < 0 || opened < 0 || imported < 0) status = 1;
+            auto column = [](bool shown, double ms) {
+                char text[16] = "-";
+                if (shown) std::snprintf(text, sizeof text, "%.1f", ms);
+                return std::string(text);
+            };
+            std::printf("%-28s %8s %8s %8s %8.1f %8.1f\n", f.label,
+                        column(f.member, f.member ? median(extract) : 0).c_str(),
+                        column(f.picture, imported).c_str(),
+                        column(f.picture, opened - imported).c_str(), total - opened, total);
         }
     }
     MSG quit;
