@@ -87,8 +87,8 @@ double importMs(const std::string& path) {
 // Extracts the member `name` of `archive` into `directory`, as a member document does.
 double extractMs(const std::string& archive, const std::string& directory, const char* name) {
     const double t0 = nowMs();
-    const int result = KAExtractDirect(nullptr, archive.c_str(), directory.c_str(), name,
-                                       KAF_NOPATHS, nullptr);
+    const int result =
+        KAExtractDirect(nullptr, archive.c_str(), directory.c_str(), name, KAF_NOPATHS, nullptr);
     const double t1 = nowMs();
     return result ? -1 : t1 - t0;
 }
@@ -161,8 +161,8 @@ int main(int argc, char** argv) {
     {
         BenchApp app(table.templates());
         // open = document (import, then bitmap and palette) + view (window and painting)
-        std::printf("%-28s %8s %8s %8s %8s %8s  (median of %d, ms)\n", "file", "extract",
-                    "import", "bitmap", "view", "open", rounds);
+        std::printf("%-28s %8s %8s %8s %8s %8s  (median of %d, ms)\n", "file", "extract", "import",
+                    "bitmap", "view", "open", rounds);
         for (const File& f : files) {
             std::vector<double> open, document, import, extract;
             for (int i = 0; i < rounds; ++i) {

@@ -98,8 +98,8 @@ BOOL CALLBACK countClass(HWND window, LPARAM counts) {
 // the same road), each in its view; tiled for the screenshot.
 TEST_F(ViewerGui, TextsAndPicturesInTheirViews) {
     std::vector<std::string> files;
-    for (const char* name : {"README.TXT", "HELLO.C", "FILE_ID.DIZ", "PICTURE.BMP", "PICTURE.GIF",
-                             "PICTURE.PCX"})
+    for (const char* name :
+         {"README.TXT", "HELLO.C", "FILE_ID.DIZ", "PICTURE.BMP", "PICTURE.GIF", "PICTURE.PCX"})
         files.push_back(folder_.copy(std::string(VIEWER_MEMBERS) + "/" + name, name));
     Viewer viewer(files);
     ASSERT_NE(viewer.frame(), nullptr);
@@ -109,7 +109,7 @@ TEST_F(ViewerGui, TextsAndPicturesInTheirViews) {
     EXPECT_EQ(views["Edit"], 3);
     EXPECT_EQ(views["TLZHBmpView"], 3);
     EXPECT_TRUE(photograph(viewer, "viewer-views-cascaded.bmp")); // each child at its own size
-    SendMessageA(viewer.frame(), WM_COMMAND, 24362, 0); // Tile
+    SendMessageA(viewer.frame(), WM_COMMAND, 24362, 0);           // Tile
     EXPECT_TRUE(photograph(viewer, "viewer-views.bmp"));
 }
 

@@ -83,7 +83,8 @@ std::string bmpFile(const Picture& p) {
     const uint32_t table = uint32_t(p.colours.size()) * 4;
     std::string file(54 + table + size_t(rowBytes) * p.height, '\0');
     auto put = [&](size_t at, uint32_t v, int n) {
-        for (int i = 0; i < n; ++i) file[at + i] = char(v >> (8 * i));
+        for (int i = 0; i < n; ++i)
+            file[at + i] = char(v >> (8 * i));
     };
     file[0] = 'B', file[1] = 'M';
     put(2, uint32_t(file.size()), 4);
@@ -501,8 +502,8 @@ TEST_F(ViewerViews, PrintedTextOfWholePagesHasNoEmptyPage) {
         int pages;
     } cases[] = {
         {"", 1},
-        {"1\r\n2\r\n3\r\n4\r\n", 1},         // exactly one page of four lines
-        {"1\r\n2\r\n3\r\n4", 1},             // the same without the last line end
+        {"1\r\n2\r\n3\r\n4\r\n", 1}, // exactly one page of four lines
+        {"1\r\n2\r\n3\r\n4", 1},     // the same without the last line end
         {"1\r\n2\r\n3\r\n4\r\n5\r\n", 2},
     };
     app_->printer();
@@ -514,7 +515,8 @@ TEST_F(ViewerViews, PrintedTextOfWholePagesHasNoEmptyPage) {
         ASSERT_NE(view, nullptr);
         Page paper(200, 10);
         // Line height from the page; five lines high gives four a page.
-        HGDIOBJ old = SelectObject(paper.dc(), HFONT(SendMessageA(view->window(), WM_GETFONT, 0, 0)));
+        HGDIOBJ old =
+            SelectObject(paper.dc(), HFONT(SendMessageA(view->window(), WM_GETFONT, 0, 0)));
         TEXTMETRICA tm{};
         GetTextMetricsA(paper.dc(), &tm);
         SelectObject(paper.dc(), old);

@@ -33,8 +33,7 @@ class LockedDib {
         if (header->biWidth <= 0 || header->biHeight == 0 || header->biPlanes != 1) return;
         colours_ = tableEntries(*header);
         const unsigned long long masks = header->biCompression == BI_BITFIELDS ? 12 : 0;
-        const unsigned long long bitsAt =
-            header->biSize + masks + 4ULL * colours_;
+        const unsigned long long bitsAt = header->biSize + masks + 4ULL * colours_;
         const unsigned long long rows =
             header->biHeight < 0 ? 0ULL - header->biHeight : header->biHeight;
         const unsigned long long rowBytes =
@@ -105,9 +104,12 @@ bool TLZHBmpDocument::open(int mode, const char* path) {
     lstrcpynA(buffer, name.c_str(), sizeof buffer);
     HGLOBAL dib = nullptr;
     SIZE size = kRenderingSize;
-    const int result = ipImport(&dib, nullptr, buffer, IPF_ERRORBOX | IPF_DIB, nullptr, 0,
-                                mainWindow(), &size);
-    if (result != 0 || !dib) return true;
+    const int result =
+        ipImport(&dib, nullptr, buffer, IPF_ERRORBOX | IPF_DIB, nullptr, 0, mainWindow(), &size);
+    if (result != 0 || !dib) {
+        if (dib) GlobalFree(dib);
+        return true;
+    }
 
     deletePalette();
     deleteBitmap();

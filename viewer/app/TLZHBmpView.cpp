@@ -52,8 +52,7 @@ void TLZHBmpView::titleChanged(const std::string& title) {
 
 bool TLZHBmpView::ownsForeground() const {
     if (!document_.palette() || !frame()) return false;
-    HWND active =
-        HWND(SendMessageA(frame()->client().handle(), WM_MDIGETACTIVE, 0, 0));
+    HWND active = HWND(SendMessageA(frame()->client().handle(), WM_MDIGETACTIVE, 0, 0));
     return active && active == frame()->handle();
 }
 

@@ -56,9 +56,8 @@ tamborApp* printingApp(const RECT& area) {
 } // namespace
 
 tamborEditView::tamborEditView(TLZHFileDocument& document)
-    : mdi::View(document),
-      font_(CreateFontA(-12, 0, 0, 0, 400, FALSE, FALSE, FALSE, DEFAULT_CHARSET, 0, 0, 0, 0,
-                        "Courier New")) {}
+    : mdi::View(document), font_(CreateFontA(-12, 0, 0, 0, 400, FALSE, FALSE, FALSE,
+                                             DEFAULT_CHARSET, 0, 0, 0, 0, "Courier New")) {}
 
 tamborEditView::~tamborEditView() {
     if (dialog_) {
@@ -214,9 +213,8 @@ bool tamborEditView::searchNext(bool quiet) {
     options.matchCase = (searchFlags_ & FR_MATCHCASE) != 0;
     options.wholeWord = (searchFlags_ & FR_WHOLEWORD) != 0;
     const std::string_view what(findWhat_);
-    const long found =
-        findText(std::string_view(buffer.data(), buffer.size() - 1), what,
-                 options.down ? long(end) : long(start), options);
+    const long found = findText(std::string_view(buffer.data(), buffer.size() - 1), what,
+                                options.down ? long(end) : long(start), options);
     if (found >= 0) {
         SendMessageA(handle(), EM_SETSEL, WPARAM(found), LPARAM(found + long(what.size())));
         SendMessageA(handle(), EM_SCROLLCARET, 0, 0);

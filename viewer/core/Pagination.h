@@ -19,7 +19,8 @@ namespace tambor {
 inline int linesPerPage(int height, int lineHeight) {
     if (lineHeight <= 0) return 0;
     const long long twice = 2LL * height;
-    const long long rounded = (twice + (twice >= 0 ? lineHeight : -lineHeight)) / (2LL * lineHeight);
+    const long long rounded =
+        (twice + (twice >= 0 ? lineHeight : -lineHeight)) / (2LL * lineHeight);
     return static_cast<int>(rounded) - 1;
 }
 

@@ -14,8 +14,8 @@ unsigned char folded(char c) {
 
 bool isWordCharacter(char c) {
     const auto u = static_cast<unsigned char>(c);
-    return (u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') ||
-           u == '_' || (u >= 0xC0 && u != 0xD7 && u != 0xF7);
+    return (u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || u == '_' ||
+           (u >= 0xC0 && u != 0xD7 && u != 0xF7);
 }
 
 bool matchesAt(std::string_view text, std::string_view what, size_t at, SearchOptions options) {
