@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new>
+#include <set>
 #include <vector>
 
 #include "Pagination.h"
@@ -23,24 +24,30 @@ constexpr UINT kIdsNoMemoryForView = 32511;
 
 const UINT kSearchMessage = RegisterWindowMessageA(FINDMSGSTRINGA);
 
-// The find and replace dialogs are modeless: while one is open a message hook gives it its
-// keys (Tab, Enter, Esc), since the application's loop knows nothing of it.
-HWND keyedDialog = nullptr;
+// The find and replace dialogs are modeless: while any is open a message hook gives each its
+// keys (Tab, Enter, Esc), since the application's loop knows nothing of them.
+std::set<HWND> searchDialogs;
 HHOOK keyHook = nullptr;
 
 LRESULT CALLBACK dialogKeys(int code, WPARAM wParam, LPARAM lParam) {
     auto* msg = reinterpret_cast<MSG*>(lParam);
-    if (code == HC_ACTION && wParam == PM_REMOVE && keyedDialog && msg->message >= WM_KEYFIRST &&
-        msg->message <= WM_KEYLAST && IsDialogMessageA(keyedDialog, msg))
-        msg->message = WM_NULL;
+    if (code == HC_ACTION && wParam == PM_REMOVE && msg->message >= WM_KEYFIRST &&
+        msg->message <= WM_KEYLAST) {
+        HWND dialog = msg->hwnd ? GetAncestor(msg->hwnd, GA_ROOT) : nullptr;
+        if (searchDialogs.count(dialog) && IsDialogMessageA(dialog, msg)) msg->message = WM_NULL;
+    }
     return CallNextHookEx(keyHook, code, wParam, lParam);
 }
 
-void giveKeysTo(HWND dialog) {
-    keyedDialog = dialog;
-    if (dialog && !keyHook)
+void giveKeys(HWND dialog, bool open) {
+    if (!dialog) return;
+    if (open)
+        searchDialogs.insert(dialog);
+    else
+        searchDialogs.erase(dialog);
+    if (!searchDialogs.empty() && !keyHook)
         keyHook = SetWindowsHookExA(WH_GETMESSAGE, dialogKeys, nullptr, GetCurrentThreadId());
-    if (!dialog && keyHook) {
+    if (searchDialogs.empty() && keyHook) {
         UnhookWindowsHookEx(keyHook);
         keyHook = nullptr;
     }
@@ -61,7 +68,7 @@ tamborEditView::tamborEditView(TLZHFileDocument& document)
 
 tamborEditView::~tamborEditView() {
     if (dialog_) {
-        if (keyedDialog == dialog_) giveKeysTo(nullptr);
+        giveKeys(dialog_, false);
         DestroyWindow(dialog_);
     }
     // The control goes before its font.
@@ -199,7 +206,7 @@ void tamborEditView::openSearch(bool replace) {
     search_.wReplaceWithLen = sizeof replaceWith_;
     replacing_ = replace;
     dialog_ = replace ? ReplaceTextA(&search_) : FindTextA(&search_);
-    giveKeysTo(dialog_);
+    giveKeys(dialog_, true);
 }
 
 bool tamborEditView::searchNext(bool quiet) {
@@ -232,7 +239,7 @@ bool tamborEditView::searchNext(bool quiet) {
 
 void tamborEditView::searchMessage(const FINDREPLACEA& request) {
     if (request.Flags & FR_DIALOGTERM) {
-        if (keyedDialog == dialog_) giveKeysTo(nullptr);
+        giveKeys(dialog_, false);
         dialog_ = nullptr;
         return;
     }
