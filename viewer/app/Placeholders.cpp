@@ -4,6 +4,7 @@
 
 #include "Application.h"
 #include "FrameWindow.h"
+#include "ShownText.h"
 #include "kopra32.h"
 
 namespace tambor {
@@ -12,17 +13,6 @@ namespace {
 
 constexpr DWORD kShownBytes = 30000;
 constexpr size_t kListingSize = 65535;
-
-// The edit control wants CR LF line ends.
-std::string withCrLf(const std::string& text) {
-    std::string out;
-    out.reserve(text.size() + text.size() / 16);
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) out += '\r';
-        out += text[i];
-    }
-    return out;
-}
 
 } // namespace
 
@@ -75,7 +65,7 @@ bool PlainTextView::createWindow(HWND parent) {
     const auto* doc = dynamic_cast<const FileTextDocument*>(&document());
     if (doc) {
         SendMessageA(window_, EM_SETLIMITTEXT, 0, 0);
-        SetWindowTextA(window_, withCrLf(doc->text()).c_str());
+        SetWindowTextA(window_, shownText(doc->text()).c_str());
     }
     return true;
 }
