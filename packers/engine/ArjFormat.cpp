@@ -20,7 +20,7 @@ namespace packers::arj {
 
 namespace {
 
-namespace klzh = kopra::lzh;
+namespace klzh = common::lzh;
 
 // Volume labels are no members; chapter labels never get this far (readArjArchive).
 bool isEntry(const ArjHeader& h) {
