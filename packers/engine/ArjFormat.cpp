@@ -267,8 +267,8 @@ int append(const Request& request, Progress& progress, Report& report) {
     };
     return appendRecords(
         request, progress, report, existing, arj.firstRecord, arj.records,
-        [](const ArjRecord& r) { return memberName(r.header); }, sources,
-        mainHeaderFor(request.archive), write, arjEndMark());
+        [](const ArjRecord& r) { return memberName(r.header); }, sources, main, write,
+        arjEndMark());
 }
 
 int remove(const Request& request, Progress& progress, Report& report) {

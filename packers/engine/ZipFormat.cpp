@@ -253,7 +253,7 @@ int remove(const Request& request, Progress& progress, Report& report) {
     for (size_t i = 0; i < dir.entries.size(); ++i)
         if (drop[i] && !meter.file(dir.entries[i].name)) return kStopped;
     ZipAssembler assembler;
-    auto keep = [&](const ZipEntry& e) { return request.members.match(e.name) < 0; };
+    auto keep = [&](const ZipEntry& e) { return !drop[size_t(&e - dir.entries.data())]; };
     if (int s = copyEntries(source, dir, keep, out.out(), assembler, meter, report)) return s;
     if (!assembler.finish(out.out(), dir.comment)) return kReadWriteError;
     return replaceArchive(existing, out, meter);
