@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "FileSearch.h"
+#include "ListingRequest.h"
 #include "PrivateFolder.h"
 #include "ProblemBox.h"
 #include "resource.h"
@@ -15,9 +16,15 @@ namespace {
 
 constexpr DWORD kPollMillis = 200;
 constexpr UINT kStoppedExitCode = 1280;
-// Longer captured output is cut (after its last whole line): the listing it can give is
-// bounded by the caller's buffer long before that.
-constexpr DWORD kMaxCapture = 16u << 20;
+// Captured output is read up to the longest listing the library delivers; what lies beyond
+// is not read, and the listing says that it is incomplete.
+constexpr DWORD kMaxCapture = KA_LISTING_MAX;
+
+// The captured text, NUL-terminated, and whether it is all that the children wrote.
+struct CapturedText {
+    std::vector<char> text;
+    bool complete = true;
+};
 
 // The temporary file that takes the children's standard output and error. It is created in
 // the system's temporary directory with prefix "LZH", handed on to every child of one call,
@@ -46,14 +53,17 @@ class CaptureFile {
     bool ok() const { return handle_ != INVALID_HANDLE_VALUE; }
     HANDLE handle() const { return handle_; }
 
-    // Everything the children wrote, NUL-terminated.
-    std::vector<char> readAll() const {
-        std::vector<char> text(1, '\0');
+    // What the children wrote, up to kMaxCapture bytes and then up to its last whole line.
+    CapturedText readAll() const {
+        CapturedText captured;
+        std::vector<char>& text = captured.text;
+        text.assign(1, '\0');
         LARGE_INTEGER size;
         if (SetFilePointer(handle_, 0, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER ||
             !GetFileSizeEx(handle_, &size))
-            return text;
-        DWORD want = size.QuadPart > kMaxCapture ? kMaxCapture : DWORD(size.QuadPart);
+            return captured;
+        captured.complete = size.QuadPart <= kMaxCapture;
+        DWORD want = captured.complete ? DWORD(size.QuadPart) : kMaxCapture;
         text.assign(size_t(want) + 1, '\0');
         DWORD got = 0;
         while (got < want) {
@@ -61,13 +71,13 @@ class CaptureFile {
             if (!ReadFile(handle_, text.data() + got, want - got, &chunk, nullptr) || !chunk) break;
             got += chunk;
         }
-        if (got == kMaxCapture) {
+        if (!captured.complete) {
             while (got > 0 && text[got - 1] != '\n')
                 --got;
         }
         text[got] = '\0';
         text.resize(size_t(got) + 1);
-        return text;
+        return captured;
     }
 
   private:
@@ -152,8 +162,10 @@ int runDosProgram(KAREQUEST& request, const ArchiverRow& row) {
             return KAERR_DOS_BOX;
         status = waitForChild(request, process);
         if (status == 0 && row.parser) {
-            std::vector<char> raw = capture.readAll();
-            parseListing(*row.parser, raw.data(), request.lpstrListing, kListingCapacity);
+            CapturedText raw = capture.readAll();
+            std::string listing = parseListing(*row.parser, raw.text.data());
+            raw.text = {};
+            status = deliverListing(request, listing, raw.complete);
         }
         return status;
     }

@@ -13,32 +13,22 @@ namespace {
 
 using std::string_view;
 
-// The output buffer, written one whole line at a time so that it can always be ended after the
-// last line that fit.
+// The listing as it grows, one whole line at a time.
 class LineWriter {
   public:
-    LineWriter(char* out, size_t capacity) : out_(out), capacity_(capacity) {}
+    explicit LineWriter(std::string& out) : out_(out) {}
 
-    // Writes the pieces and an LF if they fit with room left for the final NUL.
+    // Appends the pieces and an LF. Always true: the parsers stop at a false answer, which a
+    // bounded writer could give.
     bool line(std::initializer_list<string_view> pieces) {
-        size_t length = 1;
         for (string_view piece : pieces)
-            length += piece.size();
-        if (length >= capacity_ - used_) return false;
-        for (string_view piece : pieces) {
-            std::memcpy(out_ + used_, piece.data(), piece.size());
-            used_ += piece.size();
-        }
-        out_[used_++] = '\n';
+            out_.append(piece);
+        out_ += '\n';
         return true;
     }
 
-    void finish() { out_[used_] = '\0'; }
-
   private:
-    char* out_;
-    size_t capacity_; // at least 1
-    size_t used_ = 0; // always below capacity_
+    std::string& out_;
 };
 
 constexpr string_view kTab = "\t";
@@ -233,33 +223,47 @@ ListingSlots& sharedListingSlots() {
     return slots;
 }
 
+std::string parseListing(ListingFormat format, const char* raw, ListingSlots& slots) {
+    std::string listing;
+    LineWriter writer(listing);
+    const char* text = raw ? raw : "";
+    switch (format) {
+    case ListingFormat::SixColumn:
+        parseSixColumn(text, writer);
+        break;
+    case ListingFormat::Pkunzip:
+        parsePkunzip(text, writer, slots.pkunzip);
+        break;
+    case ListingFormat::Pkxarc:
+        parsePkxarc(text, writer, slots.pkxarc);
+        break;
+    case ListingFormat::Zoo:
+        parseZoo(text, writer, slots.zoo);
+        break;
+    case ListingFormat::Tar:
+        parseTar(text, writer, slots.tar);
+        break;
+    }
+    return listing;
+}
+
 int parseListing(ListingFormat format, const char* raw, char* out, size_t capacity,
                  ListingSlots& slots) {
     if (out == nullptr || capacity == 0) return 0;
-    LineWriter writer(out, capacity);
-    const char* text = raw ? raw : "";
+    size_t used = 0;
     try {
-        switch (format) {
-        case ListingFormat::SixColumn:
-            parseSixColumn(text, writer);
-            break;
-        case ListingFormat::Pkunzip:
-            parsePkunzip(text, writer, slots.pkunzip);
-            break;
-        case ListingFormat::Pkxarc:
-            parsePkxarc(text, writer, slots.pkxarc);
-            break;
-        case ListingFormat::Zoo:
-            parseZoo(text, writer, slots.zoo);
-            break;
-        case ListingFormat::Tar:
-            parseTar(text, writer, slots.tar);
-            break;
+        std::string listing = parseListing(format, raw, slots);
+        // Whole lines only, with room for the NUL.
+        while (used < listing.size()) {
+            size_t end = listing.find('\n', used) + 1;
+            if (end >= capacity) break;
+            used = end;
         }
+        std::memcpy(out, listing.data(), used);
     } catch (const std::bad_alloc&) {
-        // A slot could not grow: the listing ends after the last whole line.
+        used = 0;
     }
-    writer.finish();
+    out[used] = '\0';
     return 0;
 }
 
