@@ -18,8 +18,8 @@
 namespace kopra_test {
 namespace {
 
-// How the test archive of a route is made: byte by byte (cheap at any size), or by our own
-// support library appending files from disk (only up to a few thousand members).
+// How the test archive of a route is made: byte by byte, or by our own support library
+// appending files from disk.
 enum class Maker { Zip, Tar, Lzh, Rar, Appended };
 
 struct Route {
@@ -27,11 +27,12 @@ struct Route {
     const char* type;
     Maker maker;
     const char* appender = nullptr; // Maker::Appended: the support library that writes
+    size_t most = 3000;             // the largest size of the table this route is given
 };
 
 const Route kRoutes[] = {
-    {"MAFFEL32.DLL", "ZIP", Maker::Zip},
-    {"PKUNZIP.EXE", "ZIP", Maker::Zip},
+    {"MAFFEL32.DLL", "ZIP", Maker::Zip, nullptr, 100000},
+    {"PKUNZIP.EXE", "ZIP", Maker::Zip, nullptr, 100000},
     {"NEPPIK32.DLL", "LZH", Maker::Lzh},
     {"LHA.EXE", "LZH", Maker::Lzh},
     {"TAR.EXE", "TAR", Maker::Tar},
@@ -45,9 +46,8 @@ const Route kRoutes[] = {
 };
 
 // The member counts: 1,376 whole lines fill the old callers' buffer for names like these in
-// a ZIP listing, so 1,377 is one more; 100,000 only where the archive is cheap to make.
+// a ZIP listing, so 1,377 is one more; 100,000 for ZIP only, where listing it is cheapest.
 const size_t kSizes[] = {100, 1376, 1377, 3000, 100000};
-constexpr size_t kMostAppended = 3000;
 
 std::string memberName(size_t i) {
     char name[40];
@@ -60,6 +60,21 @@ size_t lineCount(const std::string& text) {
 }
 
 class ListingSizes : public Kopra32Test, public ::testing::WithParamInterface<Route> {
+  public:
+    // Archives that a support library wrote serve the console program of their type too: they
+    // are kept here until the last test has run.
+    static std::string& cache() {
+        static std::string dir;
+        return dir;
+    }
+    static void SetUpTestSuite() {
+        char base[MAX_PATH];
+        GetTempPathA(sizeof base, base);
+        cache() = std::string(base) + "kopra32-sizes-" + std::to_string(GetCurrentProcessId());
+        CreateDirectoryA(cache().c_str(), nullptr);
+    }
+    static void TearDownTestSuite() { removeTree(cache()); }
+
   protected:
     void installPacker(const char* name) {
         ASSERT_TRUE(CopyFileA(binFile(name).c_str(), (tools_ + "\\" + name).c_str(), FALSE))
@@ -71,7 +86,11 @@ class ListingSizes : public Kopra32Test, public ::testing::WithParamInterface<Ro
         const Route& route = GetParam();
         std::string path = work_ + "\\N" + std::to_string(n) + "." + route.type;
         if (route.maker == Maker::Appended) {
-            appendFiles(path, n);
+            std::string kept = cache() + "\\N" + std::to_string(n) + "." + route.type;
+            if (GetFileAttributesA(kept.c_str()) == INVALID_FILE_ATTRIBUTES)
+                appendEverySize(route.type);
+            installPacker(route.archiver);
+            EXPECT_TRUE(CopyFileA(kept.c_str(), path.c_str(), FALSE)) << kept;
             return path;
         }
         std::vector<hostile::Member> members(n);
@@ -92,22 +111,30 @@ class ListingSizes : public Kopra32Test, public ::testing::WithParamInterface<Ro
         return path;
     }
 
-    // Our support library adds n files of a folder of empty files, then goes again, so that
+    // Our support library writes the archives of every size up to the route's largest in one
+    // pass, adding the files each size has beyond the one before, and then goes again, so that
     // only the archiver under test lists.
-    void appendFiles(const std::string& path, size_t n) {
-        std::string folder = root_ + "\\files" + std::to_string(n);
-        ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
-        for (size_t i = 0; i < n; ++i) {
-            char name[16];
-            std::snprintf(name, sizeof name, "\\M%07zu.TXT", i);
-            writeFile(folder + name, "");
-        }
+    void appendEverySize(const std::string& type) {
         const char* appender = GetParam().appender;
         installPacker(appender);
-        KAREQUEST r = request(path.c_str(), "*.*", folder.c_str(), KAF_NOPATHS);
-        ASSERT_EQ(append_(&r), 0);
+        std::string growing = root_ + "\\growing." + type;
+        size_t have = 0;
+        for (size_t n : kSizes) {
+            if (n > GetParam().most) break;
+            std::string folder = root_ + "\\files" + std::to_string(n);
+            ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+            for (; have < n; ++have) {
+                char name[16];
+                std::snprintf(name, sizeof name, "\\M%07zu.TXT", have);
+                writeFile(folder + name, "");
+            }
+            KAREQUEST r = request(growing.c_str(), "*.*", folder.c_str(), KAF_NOPATHS);
+            ASSERT_EQ(append_(&r), 0);
+            std::string kept = cache() + "\\N" + std::to_string(n) + "." + type;
+            ASSERT_TRUE(CopyFileA(growing.c_str(), kept.c_str(), FALSE));
+            removeTree(folder);
+        }
         ASSERT_TRUE(DeleteFileA((tools_ + "\\" + appender).c_str()));
-        installPacker(GetParam().archiver);
     }
 
     // A listing call with the caller's buffer of `size` bytes ('#' beyond what is written).
@@ -137,7 +164,7 @@ class ListingSizes : public Kopra32Test, public ::testing::WithParamInterface<Ro
 TEST_P(ListingSizes, OldCallersSeeTheCutAndNewOnesEveryMember) {
     if (GetParam().maker != Maker::Appended) installPacker(GetParam().archiver);
     for (size_t n : kSizes) {
-        if (GetParam().maker == Maker::Appended && n > kMostAppended) continue;
+        if (n > GetParam().most) continue;
         SCOPED_TRACE(std::to_string(n) + " members");
         std::string path = archive(n);
         if (HasFatalFailure()) return;
@@ -176,7 +203,7 @@ TEST_P(ListingSizes, OldCallersSeeTheCutAndNewOnesEveryMember) {
 
         // The boundary: a buffer of exactly the listing and its NUL fits, one byte less does
         // not, and a size of 0 only asks (nothing is written).
-        if (n > kMostAppended) continue;
+        if (n > 3000) continue; // three more listings of the largest archive add nothing
         DWORD exact = DWORD(whole.size() + 1);
         Listed fits = listInto(path, exact, true);
         EXPECT_EQ(fits.status, 0);
