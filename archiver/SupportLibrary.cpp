@@ -31,7 +31,8 @@ int listIntoLentBuffer(KAREQUEST& request, Entry entry) {
     request.lpstrListing = own;
     request.cbListing = ownSize;
     if (status != 0) return status;
-    return deliverListing(request, std::string_view(lent.data(), strnlen(lent.data(), lent.size())));
+    return deliverListing(request,
+                          std::string_view(lent.data(), strnlen(lent.data(), lent.size())));
 }
 
 } // namespace
@@ -49,8 +50,9 @@ int callSupportLibrary(KAREQUEST& request, const ArchiverRow& row) {
     auto entry = reinterpret_cast<Entry>(
         reinterpret_cast<void*>(GetProcAddress(library, supportEntryPoint(row).c_str())));
     int status = KAERR_SUPPORT_DLL;
-    if (entry) status = lendsListingBuffer(request, row) ? listIntoLentBuffer(request, entry)
-                                                         : entry(&request);
+    if (entry)
+        status =
+            lendsListingBuffer(request, row) ? listIntoLentBuffer(request, entry) : entry(&request);
     FreeLibrary(library);
     return status;
 }

@@ -18,13 +18,11 @@ class LineWriter {
   public:
     explicit LineWriter(std::string& out) : out_(out) {}
 
-    // Appends the pieces and an LF. Always true: the parsers stop at a false answer, which a
-    // bounded writer could give.
-    bool line(std::initializer_list<string_view> pieces) {
+    // Appends the pieces and an LF.
+    void line(std::initializer_list<string_view> pieces) {
         for (string_view piece : pieces)
             out_.append(piece);
         out_ += '\n';
-        return true;
     }
 
   private:
@@ -151,9 +149,8 @@ void parseSixColumn(const char* p, LineWriter& out) {
             word = {p, length};
             p += length;
         }
-        if (!out.line({words[0], kTab, words[1], kTab, words[2], kTab, words[3], kTab, words[4],
-                       kTab, words[5], kTab}))
-            break;
+        out.line({words[0], kTab, words[1], kTab, words[2], kTab, words[3], kTab, words[4], kTab,
+                  words[5], kTab});
         p = nextLf(p);
     }
 }
@@ -167,20 +164,20 @@ void parseRuledSlots(const char* p, string_view closingRule, std::string (&slots
         ++p;
         if (!*p) break;
         p = readSlots(p, slots, SlotCount);
-        if (!writeLine()) break;
+        writeLine();
         p = nextLf(p);
     }
 }
 
 void parsePkunzip(const char* p, LineWriter& out, std::string (&s)[9]) {
     parseRuledSlots(p, "------", s, [&] {
-        return out.line({s[8], kTab, s[0], kTab, s[2], kTab, s[3], kTab, s[4], kTab, s[5], kTab});
+        out.line({s[8], kTab, s[0], kTab, s[2], kTab, s[3], kTab, s[4], kTab, s[5], kTab});
     });
 }
 
 void parsePkxarc(const char* p, LineWriter& out, std::string (&s)[8]) {
     parseRuledSlots(p, "----", s, [&] {
-        return out.line({s[0], kTab, s[1], kTab, s[3], kTab, s[4], kTab, s[5], kTab, s[6], kTab});
+        out.line({s[0], kTab, s[1], kTab, s[3], kTab, s[4], kTab, s[5], kTab, s[6], kTab});
     });
 }
 
@@ -195,8 +192,8 @@ void parseZoo(const char* p, LineWriter& out, std::string (&s)[8]) {
         if (size_t slash = name.rfind('/'); slash != string_view::npos)
             name.remove_prefix(slash + 1);
         MonthPart month(monthNumber(s[4]));
-        return out.line({name, kTab, s[0], kTab, s[2], kTab, s[1], kTab, s[3], month.view(), s[5],
-                         kTab, time, kTab});
+        out.line({name, kTab, s[0], kTab, s[2], kTab, s[1], kTab, s[3], month.view(), s[5], kTab,
+                  time, kTab});
     });
 }
 
@@ -209,9 +206,8 @@ void parseTar(const char* p, LineWriter& out, std::string (&s)[8]) {
         p = readSlots(p, s, 8);
         MonthPart month(monthNumber(s[3]));
         DecimalText year(yearSince1900(s[6]));
-        if (!out.line({s[7], kTab, s[2], kTab, s[2], kTab, "100.0", kTab, s[4], month.view(),
-                       year.view(), kTab, s[5], kTab}))
-            break;
+        out.line({s[7], kTab, s[2], kTab, s[2], kTab, "100.0", kTab, s[4], month.view(),
+                  year.view(), kTab, s[5], kTab});
         p = nextLf(p);
     }
 }

@@ -33,8 +33,8 @@ Delivered deliver(const std::string& listing, size_t size, bool wholeOnly, bool 
                   size_t ceiling = 1u << 26) {
     std::vector<char> out(size + 8, '#');
     size_t needed = deliverListing(listing, {out.data(), size, wholeOnly, ceiling}, complete);
-    EXPECT_TRUE(std::all_of(out.begin() + std::ptrdiff_t(size), out.end(),
-                            [](char c) { return c == '#'; }))
+    EXPECT_TRUE(
+        std::all_of(out.begin() + std::ptrdiff_t(size), out.end(), [](char c) { return c == '#'; }))
         << "written past the buffer of " << size;
     if (size == 0) return {needed, {}};
     auto nul = std::find(out.begin(), out.begin() + std::ptrdiff_t(size), '\0');
@@ -55,10 +55,9 @@ TEST(ListingDelivery, WholeOnlyReportsTheExactSizeAtTheBoundary) {
         size_t size;
         size_t needed; // 0: written whole
     } cases[] = {
-        {271, 0},   // exactly the listing and its NUL
-        {270, 271}, // one byte short
-        {1, 271},
-        {0, 271}, // a size query: nothing is written
+        {271, 0},              // exactly the listing and its NUL
+        {270, 271},            // one byte short
+        {1, 271},    {0, 271}, // a size query: nothing is written
         {100000, 0},
     };
     for (const auto& c : cases) {
@@ -90,8 +89,8 @@ TEST(ListingDelivery, CutListingEndsWithTheMarkerAndNoHalfLine) {
         size_t lines;       // whole lines kept
         std::string marker; // last row
     } cases[] = {
-        {2701, 100, ""},                                    // fits whole
-        {2700, 99, "(1 more member)\t\t\t\t\t\t\n"},       // 22-byte marker after 99 lines
+        {2701, 100, ""},                                         // fits whole
+        {2700, 99, "(1 more member)\t\t\t\t\t\t\n"},             // 22-byte marker after 99 lines
         {27 * 99 + 22 + 1, 99, "(1 more member)\t\t\t\t\t\t\n"}, // marker and NUL exactly
         {27 * 99 + 22, 98, "(2 more members)\t\t\t\t\t\t\n"},
         {24, 0, "(100 more members)\t\t\t\t\t\t\n"}, // 25-byte marker alone does not fit...
@@ -109,8 +108,7 @@ TEST(ListingDelivery, CutListingEndsWithTheMarkerAndNoHalfLine) {
 
 TEST(ListingDelivery, PartOfAListingAlwaysSaysMoreMayFollow) {
     const std::string listing = listingOf(3);
-    EXPECT_EQ(deliver(listing, 1000, false, false).text,
-              listing + "(more members)\t\t\t\t\t\t\n");
+    EXPECT_EQ(deliver(listing, 1000, false, false).text, listing + "(more members)\t\t\t\t\t\t\n");
     EXPECT_EQ(deliver(listing, 60, false, false).text,
               listing.substr(0, 27) + "(2+ more members)\t\t\t\t\t\t\n");
 }

@@ -2,8 +2,8 @@
 // archives with the build machine's own tools and for the benchmark:
 //   packers_kopra list|extract|append|delete ARCHIVE [FILES|-] [DIRECTORY|-] [nopaths]
 //                 [repeat=N]
-// Prints the listing (list, whole however long), then "status N", and the mean time per call in milliseconds on
-// standard error with the process's peak working set. Exits 0 when the status is 0.
+// Prints the listing (list, whole however long), then "status N", and the mean time per call in
+// milliseconds on standard error with the process's peak working set. Exits 0 when the status is 0.
 #include <windows.h>
 #include <psapi.h>
 
