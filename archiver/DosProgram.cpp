@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "CaptureFile.h"
 #include "FileSearch.h"
 #include "ListingRequest.h"
 #include "PrivateFolder.h"
@@ -19,71 +20,6 @@ constexpr UINT kStoppedExitCode = 1280;
 // Captured output is read up to the longest listing the library delivers; what lies beyond
 // is not read, and the listing says that it is incomplete.
 constexpr DWORD kMaxCapture = KA_LISTING_MAX;
-
-// The captured text, NUL-terminated, and whether it is all that the children wrote.
-struct CapturedText {
-    std::vector<char> text;
-    bool complete = true;
-};
-
-// The temporary file that takes the children's standard output and error. It is created in
-// the system's temporary directory with prefix "LZH", handed on to every child of one call,
-// and deleted when the call ends: also when a child or one of its own children still holds
-// it then, in which case the system removes it once the last of them has closed it.
-class CaptureFile {
-  public:
-    CaptureFile() {
-        char dir[MAX_PATH + 1];
-        DWORD n = GetTempPathA(sizeof dir, dir);
-        if (n == 0 || n >= sizeof dir || !GetTempFileNameA(dir, "LZH", 0, name_)) {
-            name_[0] = '\0';
-            return;
-        }
-        SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
-        handle_ = CreateFileA(name_, GENERIC_READ | GENERIC_WRITE, 0, &inherit, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-    }
-    ~CaptureFile() {
-        if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
-        if (name_[0]) DeleteFileA(name_);
-    }
-    CaptureFile(const CaptureFile&) = delete;
-    CaptureFile& operator=(const CaptureFile&) = delete;
-
-    bool ok() const { return handle_ != INVALID_HANDLE_VALUE; }
-    HANDLE handle() const { return handle_; }
-
-    // What the children wrote, up to kMaxCapture bytes and then up to its last whole line.
-    CapturedText readAll() const {
-        CapturedText captured;
-        std::vector<char>& text = captured.text;
-        text.assign(1, '\0');
-        LARGE_INTEGER size;
-        if (SetFilePointer(handle_, 0, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER ||
-            !GetFileSizeEx(handle_, &size))
-            return captured;
-        captured.complete = size.QuadPart <= kMaxCapture;
-        DWORD want = captured.complete ? DWORD(size.QuadPart) : kMaxCapture;
-        text.assign(size_t(want) + 1, '\0');
-        DWORD got = 0;
-        while (got < want) {
-            DWORD chunk = 0;
-            if (!ReadFile(handle_, text.data() + got, want - got, &chunk, nullptr) || !chunk) break;
-            got += chunk;
-        }
-        if (!captured.complete) {
-            while (got > 0 && text[got - 1] != '\n')
-                --got;
-        }
-        text[got] = '\0';
-        text.resize(size_t(got) + 1);
-        return captured;
-    }
-
-  private:
-    char name_[MAX_PATH] = {};
-    HANDLE handle_ = INVALID_HANDLE_VALUE;
-};
 
 // Starts one child; on failure shows message 1002 with the system's error number.
 bool startChild(const KAREQUEST& request, std::string commandLine, const char* directory,
@@ -147,7 +83,7 @@ int runDosProgram(KAREQUEST& request, const ArchiverRow& row) {
                     {program.c_str(), row.type});
         return KAERR_DOS_BOX;
     }
-    CaptureFile capture;
+    win32::CaptureFile capture("LZH"); // the children's output, in the temporary directory
     if (!capture.ok()) return KAERR_DOS_BOX;
 
     int status = 0;
@@ -162,10 +98,11 @@ int runDosProgram(KAREQUEST& request, const ArchiverRow& row) {
             return KAERR_DOS_BOX;
         status = waitForChild(request, process);
         if (status == 0 && row.parser) {
-            CapturedText raw = capture.readAll();
-            std::string listing = parseListing(*row.parser, raw.text.data());
-            raw.text = {};
-            status = deliverListing(request, listing, raw.complete);
+            bool whole = true;
+            std::vector<char> raw = capture.readAll(kMaxCapture, &whole);
+            std::string listing = parseListing(*row.parser, raw.data());
+            raw = {};
+            status = win32::deliverListing(request, listing, whole);
         }
         return status;
     }

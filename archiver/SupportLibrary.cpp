@@ -31,8 +31,8 @@ int listIntoLentBuffer(KAREQUEST& request, Entry entry) {
     request.lpstrListing = own;
     request.cbListing = ownSize;
     if (status != 0) return status;
-    return deliverListing(request,
-                          std::string_view(lent.data(), strnlen(lent.data(), lent.size())));
+    return win32::deliverListing(request,
+                                 std::string_view(lent.data(), strnlen(lent.data(), lent.size())));
 }
 
 } // namespace

@@ -51,7 +51,7 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
 
 extern "C" int WINAPI KAList(LPKAREQUEST request) {
     if (!request || !request->lpstrListing) return KAERR_ILLEGAL_PARAMETER;
-    bool writable = kopra::listingWritable(*request);
+    bool writable = win32::listingWritable(*request);
     if (writable) request->lpstrListing[0] = '\0';
     int status = operate(request, "List");
     // Whatever a failing archiver may have written is no listing.

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace kopra {
+namespace common {
 
 std::string moreMembersRow(size_t count, bool atLeast) {
     std::string row = "(";
@@ -52,4 +52,4 @@ size_t deliverListing(std::string_view listing, const ListingBuffer& buffer, boo
     return 0;
 }
 
-} // namespace kopra
+} // namespace common

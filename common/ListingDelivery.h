@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace kopra {
+namespace common {
 
 // The caller's buffer for one listing.
 struct ListingBuffer {
@@ -31,4 +31,4 @@ std::string moreMembersRow(size_t count, bool atLeast = false);
 // it has room for a NUL at all).
 size_t deliverListing(std::string_view listing, const ListingBuffer& buffer, bool complete = true);
 
-} // namespace kopra
+} // namespace common

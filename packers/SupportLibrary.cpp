@@ -51,7 +51,7 @@ template <typename Fn> int guarded(Fn fn) {
 int supportList(Format format, UniformStyle style, KAREQUEST* request) {
     if (!request || !request->lpstrListing || !request->lpstrArchive)
         return KAERR_ILLEGAL_PARAMETER;
-    if (kopra::listingWritable(*request)) request->lpstrListing[0] = '\0';
+    if (win32::listingWritable(*request)) request->lpstrListing[0] = '\0';
     return guarded([&] {
         std::vector<Member> all;
         Report report;
@@ -70,7 +70,7 @@ int supportList(Format format, UniformStyle style, KAREQUEST* request) {
             if (spec.match(m.name) >= 0) members.push_back(std::move(m));
         // Bounded as the request states: cut with a last row that counts the rest, or not
         // written at all and the size needed told.
-        int delivered = kopra::deliverListing(*request, uniformListing(style, members));
+        int delivered = win32::deliverListing(*request, uniformListing(style, members));
         return delivered ? delivered : status;
     });
 }

@@ -10,10 +10,10 @@
 #include "ListingDelivery.h"
 #include "kopra32.h"
 
-namespace kopra {
+namespace win32 {
 
 // The caller's buffer as the request describes it.
-inline ListingBuffer listingBuffer(const KAREQUEST& request) {
+inline common::ListingBuffer listingBuffer(const KAREQUEST& request) {
     bool stated = (request.dwFlags & KAF_LISTINGSIZE) != 0;
     return {request.lpstrListing, stated ? size_t(request.cbListing) : size_t(KA_LISTING_SIZE),
             stated, size_t(KA_LISTING_MAX)};
@@ -27,10 +27,10 @@ inline bool listingWritable(const KAREQUEST& request) {
 
 // 0, or KAERR_LISTING_TOO_LONG with cbNeeded set. complete: see deliverListing.
 inline int deliverListing(KAREQUEST& request, std::string_view listing, bool complete = true) {
-    size_t needed = deliverListing(listing, listingBuffer(request), complete);
+    size_t needed = common::deliverListing(listing, listingBuffer(request), complete);
     if (needed == 0) return 0;
     request.cbNeeded = needed > MAXDWORD ? MAXDWORD : DWORD(needed);
     return KAERR_LISTING_TOO_LONG;
 }
 
-} // namespace kopra
+} // namespace win32

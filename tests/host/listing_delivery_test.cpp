@@ -10,8 +10,8 @@
 
 namespace {
 
-using kopra::deliverListing;
-using kopra::ListingBuffer;
+using common::deliverListing;
+using common::ListingBuffer;
 
 // n lines of 27 bytes each.
 std::string listingOf(size_t n) {
@@ -43,10 +43,10 @@ Delivered deliver(const std::string& listing, size_t size, bool wholeOnly, bool 
 }
 
 TEST(ListingDelivery, MarkerRowNamesTheMissingMembers) {
-    EXPECT_EQ(kopra::moreMembersRow(1624), "(1624 more members)\t\t\t\t\t\t\n");
-    EXPECT_EQ(kopra::moreMembersRow(1), "(1 more member)\t\t\t\t\t\t\n");
-    EXPECT_EQ(kopra::moreMembersRow(7, true), "(7+ more members)\t\t\t\t\t\t\n");
-    EXPECT_EQ(kopra::moreMembersRow(0, true), "(more members)\t\t\t\t\t\t\n");
+    EXPECT_EQ(common::moreMembersRow(1624), "(1624 more members)\t\t\t\t\t\t\n");
+    EXPECT_EQ(common::moreMembersRow(1), "(1 more member)\t\t\t\t\t\t\n");
+    EXPECT_EQ(common::moreMembersRow(7, true), "(7+ more members)\t\t\t\t\t\t\n");
+    EXPECT_EQ(common::moreMembersRow(0, true), "(more members)\t\t\t\t\t\t\n");
 }
 
 TEST(ListingDelivery, WholeOnlyReportsTheExactSizeAtTheBoundary) {
