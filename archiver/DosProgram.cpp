@@ -6,6 +6,7 @@
 
 #include "CaptureFile.h"
 #include "FileSearch.h"
+#include "ListingRequest.h"
 #include "PrivateFolder.h"
 #include "ProblemBox.h"
 #include "resource.h"
@@ -16,9 +17,9 @@ namespace {
 
 constexpr DWORD kPollMillis = 200;
 constexpr UINT kStoppedExitCode = 1280;
-// Longer captured output is cut (after its last whole line): the listing it can give is
-// bounded by the caller's buffer long before that.
-constexpr DWORD kMaxCapture = 16u << 20;
+// Captured output is read up to the longest listing the library delivers; what lies beyond
+// is not read, and the listing says that it is incomplete.
+constexpr DWORD kMaxCapture = KA_LISTING_MAX;
 
 // Starts one child; on failure shows message 1002 with the system's error number.
 bool startChild(const KAREQUEST& request, std::string commandLine, const char* directory,
@@ -97,8 +98,11 @@ int runDosProgram(KAREQUEST& request, const ArchiverRow& row) {
             return KAERR_DOS_BOX;
         status = waitForChild(request, process);
         if (status == 0 && row.parser) {
-            std::vector<char> raw = capture.readAll(kMaxCapture);
-            parseListing(*row.parser, raw.data(), request.lpstrListing, kListingCapacity);
+            bool whole = true;
+            std::vector<char> raw = capture.readAll(kMaxCapture, &whole);
+            std::string listing = parseListing(*row.parser, raw.data());
+            raw = {};
+            status = win32::deliverListing(request, listing, whole);
         }
         return status;
     }

@@ -6,6 +6,7 @@
 #include "ArchiveType.h"
 #include "Dispatcher.h"
 #include "HandleSource.h"
+#include "ListingRequest.h"
 #include "Module.h"
 #include "ProblemBox.h"
 #include "kopra32.h"
@@ -50,10 +51,11 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
 
 extern "C" int WINAPI KAList(LPKAREQUEST request) {
     if (!request || !request->lpstrListing) return KAERR_ILLEGAL_PARAMETER;
-    request->lpstrListing[0] = '\0';
+    bool writable = win32::listingWritable(*request);
+    if (writable) request->lpstrListing[0] = '\0';
     int status = operate(request, "List");
     // Whatever a failing archiver may have written is no listing.
-    if (status != 0) request->lpstrListing[0] = '\0';
+    if (status != 0 && writable) request->lpstrListing[0] = '\0';
     return status;
 }
 

@@ -3,8 +3,10 @@
 
     bench/packers_wine_bench.py [WIN32_TREE]      (default: build/win32)
 
-Makes a ZIP of 1,000 members and a ZIP holding one 100 MB member, then times
+Makes ZIPs of 1,000 and of 100,000 members and a ZIP holding one 100 MB member, then times
   - KAList of the 1,000-member ZIP (MAFFEL32.DLL in-process) against `7z l`,
+  - KAList of the 100,000-member ZIP, whose listing needs the retry with a larger buffer,
+    against `7z l`,
   - KAExtract of the 100 MB member against `7z x`,
 both as the time of one call inside a running program (what the viewer waits for) and as the
 time of a whole Wine process (start-up included), and prints the ratios.
@@ -43,11 +45,18 @@ def timed(command, runs, cwd=None, check=True):
     return statistics.median(times)
 
 
+PEAK_MIB = {}
+
+
 def in_process(op, archive, files="-", directory="-", repeat=1):
-    """Mean time of one kopra32 call inside packers_kopra.exe, in milliseconds."""
+    """Mean time of one kopra32 call inside packers_kopra.exe, in milliseconds; the process's
+    peak working set goes to PEAK_MIB[archive]."""
     result = subprocess.run([WINE_RUN, os.path.join(BIN, "packers_kopra.exe"), op, archive,
                              files, directory, "", "repeat=%d" % repeat],
                             check=True, capture_output=True, text=True)
+    for line in result.stderr.splitlines():
+        if line.startswith("peak MiB"):
+            PEAK_MIB[archive] = float(line.split()[2])
     for line in result.stderr.splitlines():
         if line.startswith("ms/call"):
             return float(line.split()[1])
@@ -64,6 +73,15 @@ def make_many(work):
         for i in range(1000):
             data = b"".join(rng.choice(words) for _ in range(rng.randint(50, 600)))
             z.writestr("dir%02d/member%04d.txt" % (i % 20, i), data)
+    return path
+
+
+def make_huge(work):
+    """100,000 stored empty members: only the listing's length matters here."""
+    path = os.path.join(work, "huge.zip")
+    with zipfile.ZipFile(path, "w", zipfile.ZIP_STORED) as z:
+        for i in range(100000):
+            z.writestr("dir%02d/member_%05d.txt" % (i // 1000, i), b"")
     return path
 
 
@@ -91,7 +109,7 @@ def main():
             sys.exit("build the Windows tree first: %s missing" % os.path.join(BIN, f))
     work = tempfile.mkdtemp(prefix="packers-bench-")
     try:
-        many, big = make_many(work), make_big(work)
+        many, huge, big = make_many(work), make_huge(work), make_big(work)
         out7, outk = os.path.join(work, "out7"), os.path.join(work, "outk")
         os.mkdir(out7)
         os.mkdir(outk)
@@ -103,6 +121,11 @@ def main():
         ours = in_process("list", win(many), repeat=20)
         whole = timed(WINE + [os.path.join(BIN, "packers_kopra.exe"), "list", win(many)], 5)
         rows.append(("list 1,000-member ZIP", seven, ours, whole, 2.0))
+
+        seven = timed(["7z", "l", huge], 5)
+        ours = in_process("list", win(huge), repeat=5)
+        whole = timed(WINE + [os.path.join(BIN, "packers_kopra.exe"), "list", win(huge)], 3)
+        rows.append(("list 100,000-member ZIP", seven, ours, whole, 2.0))
 
         seven = timed(["7z", "x", "-y", "-o" + out7, big], 3)
         ours = in_process("extract", win(big), "-", win(outk), repeat=3)
@@ -122,6 +145,8 @@ def main():
             print("%-24s %10.1f %12.1f %8.2f %14.1f %8.2f %6.1f" %
                   (name, seven, ours, ours / seven, whole, whole / seven, goal))
         print("(a Wine process that does nothing takes %.1f ms here)" % startup)
+        print("peak working set of the process listing the 100,000-member ZIP: %.1f MiB"
+              % PEAK_MIB.get(win(huge), 0.0))
     finally:
         shutil.rmtree(work, ignore_errors=True)
 

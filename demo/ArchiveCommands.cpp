@@ -3,6 +3,7 @@
 #include <commdlg.h>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "DropList.h"
@@ -23,17 +24,39 @@ HINSTANCE instanceOf(HWND window) {
 // The listing buffer from the global heap, zero-filled, freed when this goes.
 class ListingBlock {
   public:
-    ListingBlock() : block_(static_cast<char*>(GlobalAlloc(GPTR, kListingBuffer))) {}
+    explicit ListingBlock(std::size_t size)
+        : block_(static_cast<char*>(GlobalAlloc(GPTR, size))), size_(block_ ? size : 0) {}
     ~ListingBlock() {
         if (block_) GlobalFree(block_);
     }
     ListingBlock(const ListingBlock&) = delete;
     ListingBlock& operator=(const ListingBlock&) = delete;
     char* get() const { return block_; }
+    std::size_t size() const { return size_; }
 
   private:
     char* block_;
+    std::size_t size_;
 };
+
+// Lists the archive into a buffer that grows as the library asks, from KA_LISTING_SIZE up to
+// KA_LISTING_MAX bytes. The archive may change between two calls, so the library may ask
+// again; a few rounds are allowed. The status of the last call; listing holds its text.
+int listGrowing(KAREQUEST& request, std::unique_ptr<ListingBlock>& listing) {
+    std::size_t size = KA_LISTING_SIZE;
+    for (int round = 0;; ++round) {
+        listing = std::make_unique<ListingBlock>(size);
+        if (!listing->get()) return KAERR_NO_MEMORY;
+        request.dwFlags |= KAF_LISTINGSIZE;
+        request.lpstrListing = listing->get();
+        request.cbListing = static_cast<DWORD>(listing->size());
+        int status = kopra().list(&request);
+        if (status != KAERR_LISTING_TOO_LONG || round == 3 || request.cbNeeded > KA_LISTING_MAX ||
+            request.cbNeeded <= size)
+            return status;
+        size = request.cbNeeded;
+    }
+}
 
 // Client area: x6 plus the list box borders wide, the heading and every line high; the window
 // keeps its position and is kept within the screen's work area.
@@ -60,13 +83,17 @@ bool openArchive(HWND window, WindowData& data, std::string_view archiveName) {
         messageFromTable(window, IDS_NAME_TOO_LONG, MB_ICONSTOP, "error", archive.c_str());
         return false;
     }
-    ListingBlock listing;
     Request request;
-    if (!listing.get() || !request.get()) return false;
+    if (!request.get()) return false;
     request->hwndOwner = window;
     request->lpstrArchive = archive.data();
-    request->lpstrListing = listing.get();
-    int status = kopra().list(request.get());
+    std::unique_ptr<ListingBlock> listing;
+    int status = listGrowing(*request.get(), listing);
+    if (status == KAERR_LISTING_TOO_LONG && request->cbNeeded > KA_LISTING_MAX) {
+        messageFromTable(window, IDS_LISTING_TOO_LONG, MB_ICONSTOP, kAppTitle, archive.c_str(),
+                         KA_LISTING_MAX >> 20);
+        return false;
+    }
     if (status != 0) {
         kopra().errMsg(status, request.get());
         return false;
@@ -74,7 +101,7 @@ bool openArchive(HWND window, WindowData& data, std::string_view archiveName) {
 
     SetWindowTextA(window, windowTitle(archive).c_str());
     copyBounded(data.archive, sizeof data.archive, archive);
-    std::vector<std::string> lines = listingLines(listing.get(), kListingBuffer);
+    std::vector<std::string> lines = listingLines(listing->get(), listing->size());
     SendMessageA(data.list, WM_SETREDRAW, FALSE, 0);
     SendMessageA(data.list, LB_RESETCONTENT, 0, 0);
     for (const std::string& line : lines)

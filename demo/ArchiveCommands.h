@@ -11,9 +11,6 @@
 
 namespace quillet {
 
-// The uniform listing buffer that the library fills; all callers give it this size.
-inline constexpr std::size_t kListingBuffer = 65535;
-
 // Lists the archive and shows it: title, list, window size. On failure the library's message
 // is shown and the window keeps what it showed. Returns whether the archive is now shown.
 bool openArchive(HWND window, WindowData& data, std::string_view archive);

@@ -1,8 +1,8 @@
 #include "SupportLibrary.h"
 
-#include "ListingParser.h"
-
 #include <new>
+
+#include "ListingRequest.h"
 
 namespace packers {
 
@@ -51,7 +51,7 @@ template <typename Fn> int guarded(Fn fn) {
 int supportList(Format format, UniformStyle style, KAREQUEST* request) {
     if (!request || !request->lpstrListing || !request->lpstrArchive)
         return KAERR_ILLEGAL_PARAMETER;
-    request->lpstrListing[0] = '\0';
+    if (win32::listingWritable(*request)) request->lpstrListing[0] = '\0';
     return guarded([&] {
         std::vector<Member> all;
         Report report;
@@ -68,9 +68,10 @@ int supportList(Format format, UniformStyle style, KAREQUEST* request) {
         std::vector<Member> members;
         for (Member& m : all)
             if (spec.match(m.name) >= 0) members.push_back(std::move(m));
-        // The callers' buffers are this large; the listing ends after the last whole line.
-        writeUniformListing(style, members, request->lpstrListing, kopra::kListingCapacity);
-        return status;
+        // Bounded as the request states: cut with a last row that counts the rest, or not
+        // written at all and the size needed told.
+        int delivered = win32::deliverListing(*request, uniformListing(style, members));
+        return delivered ? delivered : status;
     });
 }
 

@@ -19,12 +19,14 @@ CaptureFile::~CaptureFile() {
     if (name_[0]) DeleteFileA(name_);
 }
 
-std::vector<char> CaptureFile::readAll(DWORD limit) const {
+std::vector<char> CaptureFile::readAll(DWORD limit, bool* whole) const {
     std::vector<char> text(1, '\0');
     LARGE_INTEGER size;
+    if (whole) *whole = true;
     if (SetFilePointer(handle_, 0, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER ||
         !GetFileSizeEx(handle_, &size))
         return text;
+    if (whole) *whole = size.QuadPart <= limit;
     DWORD want = size.QuadPart > limit ? limit : DWORD(size.QuadPart);
     text.assign(size_t(want) + 1, '\0');
     DWORD got = 0;

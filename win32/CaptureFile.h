@@ -21,8 +21,8 @@ class CaptureFile {
     HANDLE handle() const { return handle_; }
 
     // Everything the children wrote, NUL-terminated. Output longer than `limit` bytes is cut
-    // after its last whole line within the limit.
-    std::vector<char> readAll(DWORD limit) const;
+    // after its last whole line within the limit; `whole`, when given, tells whether it was.
+    std::vector<char> readAll(DWORD limit, bool* whole = nullptr) const;
 
   private:
     char name_[MAX_PATH] = {};

@@ -15,32 +15,20 @@ namespace {
 
 using std::string_view;
 
-// The output buffer, written one whole line at a time so that it can always be ended after the
-// last line that fit.
+// The listing as it grows, one whole line at a time.
 class LineWriter {
   public:
-    LineWriter(char* out, size_t capacity) : out_(out), capacity_(capacity) {}
+    explicit LineWriter(std::string& out) : out_(out) {}
 
-    // Writes the pieces and an LF if they fit with room left for the final NUL.
-    bool line(std::initializer_list<string_view> pieces) {
-        size_t length = 1;
+    // Appends the pieces and an LF.
+    void line(std::initializer_list<string_view> pieces) {
         for (string_view piece : pieces)
-            length += piece.size();
-        if (length >= capacity_ - used_) return false;
-        for (string_view piece : pieces) {
-            std::memcpy(out_ + used_, piece.data(), piece.size());
-            used_ += piece.size();
-        }
-        out_[used_++] = '\n';
-        return true;
+            out_.append(piece);
+        out_ += '\n';
     }
 
-    void finish() { out_[used_] = '\0'; }
-
   private:
-    char* out_;
-    size_t capacity_; // at least 1
-    size_t used_ = 0; // always below capacity_
+    std::string& out_;
 };
 
 constexpr string_view kTab = "\t";
@@ -159,9 +147,8 @@ void parseSixColumn(const char* p, LineWriter& out) {
             word = {p, length};
             p += length;
         }
-        if (!out.line({words[0], kTab, words[1], kTab, words[2], kTab, words[3], kTab, words[4],
-                       kTab, words[5], kTab}))
-            break;
+        out.line({words[0], kTab, words[1], kTab, words[2], kTab, words[3], kTab, words[4], kTab,
+                  words[5], kTab});
         p = nextLf(p);
     }
 }
@@ -175,20 +162,20 @@ void parseRuledSlots(const char* p, string_view closingRule, std::string (&slots
         ++p;
         if (!*p) break;
         p = readSlots(p, slots, SlotCount);
-        if (!writeLine()) break;
+        writeLine();
         p = nextLf(p);
     }
 }
 
 void parsePkunzip(const char* p, LineWriter& out, std::string (&s)[9]) {
     parseRuledSlots(p, "------", s, [&] {
-        return out.line({s[8], kTab, s[0], kTab, s[2], kTab, s[3], kTab, s[4], kTab, s[5], kTab});
+        out.line({s[8], kTab, s[0], kTab, s[2], kTab, s[3], kTab, s[4], kTab, s[5], kTab});
     });
 }
 
 void parsePkxarc(const char* p, LineWriter& out, std::string (&s)[8]) {
     parseRuledSlots(p, "----", s, [&] {
-        return out.line({s[0], kTab, s[1], kTab, s[3], kTab, s[4], kTab, s[5], kTab, s[6], kTab});
+        out.line({s[0], kTab, s[1], kTab, s[3], kTab, s[4], kTab, s[5], kTab, s[6], kTab});
     });
 }
 
@@ -203,8 +190,8 @@ void parseZoo(const char* p, LineWriter& out, std::string (&s)[8]) {
         if (size_t slash = name.rfind('/'); slash != string_view::npos)
             name.remove_prefix(slash + 1);
         MonthPart month(monthNumber(s[4]));
-        return out.line({name, kTab, s[0], kTab, s[2], kTab, s[1], kTab, s[3], month.view(), s[5],
-                         kTab, time, kTab});
+        out.line({name, kTab, s[0], kTab, s[2], kTab, s[1], kTab, s[3], month.view(), s[5], kTab,
+                  time, kTab});
     });
 }
 
@@ -217,9 +204,8 @@ void parseTar(const char* p, LineWriter& out, std::string (&s)[8]) {
         p = readSlots(p, s, 8);
         MonthPart month(monthNumber(s[3]));
         DecimalText year(yearSince1900(s[6]));
-        if (!out.line({s[7], kTab, s[2], kTab, s[2], kTab, "100.0", kTab, s[4], month.view(),
-                       year.view(), kTab, s[5], kTab}))
-            break;
+        out.line({s[7], kTab, s[2], kTab, s[2], kTab, "100.0", kTab, s[4], month.view(),
+                  year.view(), kTab, s[5], kTab});
         p = nextLf(p);
     }
 }
@@ -231,33 +217,47 @@ ListingSlots& sharedListingSlots() {
     return slots;
 }
 
+std::string parseListing(ListingFormat format, const char* raw, ListingSlots& slots) {
+    std::string listing;
+    LineWriter writer(listing);
+    const char* text = raw ? raw : "";
+    switch (format) {
+    case ListingFormat::SixColumn:
+        parseSixColumn(text, writer);
+        break;
+    case ListingFormat::Pkunzip:
+        parsePkunzip(text, writer, slots.pkunzip);
+        break;
+    case ListingFormat::Pkxarc:
+        parsePkxarc(text, writer, slots.pkxarc);
+        break;
+    case ListingFormat::Zoo:
+        parseZoo(text, writer, slots.zoo);
+        break;
+    case ListingFormat::Tar:
+        parseTar(text, writer, slots.tar);
+        break;
+    }
+    return listing;
+}
+
 int parseListing(ListingFormat format, const char* raw, char* out, size_t capacity,
                  ListingSlots& slots) {
     if (out == nullptr || capacity == 0) return 0;
-    LineWriter writer(out, capacity);
-    const char* text = raw ? raw : "";
+    size_t used = 0;
     try {
-        switch (format) {
-        case ListingFormat::SixColumn:
-            parseSixColumn(text, writer);
-            break;
-        case ListingFormat::Pkunzip:
-            parsePkunzip(text, writer, slots.pkunzip);
-            break;
-        case ListingFormat::Pkxarc:
-            parsePkxarc(text, writer, slots.pkxarc);
-            break;
-        case ListingFormat::Zoo:
-            parseZoo(text, writer, slots.zoo);
-            break;
-        case ListingFormat::Tar:
-            parseTar(text, writer, slots.tar);
-            break;
+        std::string listing = parseListing(format, raw, slots);
+        // Whole lines only, with room for the NUL.
+        while (used < listing.size()) {
+            size_t end = listing.find('\n', used) + 1;
+            if (end >= capacity) break;
+            used = end;
         }
+        std::memcpy(out, listing.data(), used);
     } catch (const std::bad_alloc&) {
-        // A slot could not grow: the listing ends after the last whole line.
+        used = 0;
     }
-    writer.finish();
+    out[used] = '\0';
     return 0;
 }
 

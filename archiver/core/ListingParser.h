@@ -15,9 +15,6 @@ enum class ListingFormat {
     Tar,       // TAR "-t -v -f": no rule lines, every line is a member
 };
 
-// Every caller of the library provides a listing buffer of this many bytes, NUL included.
-constexpr size_t kListingCapacity = 65535;
-
 // The column slots of the four parsers that read a line word by word. A parser reads words into
 // its slots in order until they are all filled or the raw text ends; slots it did not reach keep
 // what an earlier line (or an earlier call) left there. The strings grow to fit a word, and
@@ -32,13 +29,18 @@ struct ListingSlots {
 // The library's one set of slots. Like the rest of the library it serves one call at a time.
 ListingSlots& sharedListingSlots();
 
+// The uniform listing for the NUL-terminated raw text (null counts as empty), whole. Throws
+// std::bad_alloc when it cannot be held.
+std::string parseListing(ListingFormat format, const char* raw,
+                         ListingSlots& slots = sharedListingSlots());
+
 // Writes the uniform listing for the NUL-terminated raw text (null counts as empty) into out,
 // which holds capacity bytes. A line that would not fit together with the final NUL is not
 // written, and nothing after it is: the listing ends after the last whole line. Words are
 // copied whole however long. Text that ends right after an LF has no line after it, so no
 // member line is written for that place. With capacity 0 or a null out nothing is written.
 // Returns 0, like every parser of the library; it does not throw.
-int parseListing(ListingFormat format, const char* raw, char* out,
-                 size_t capacity = kListingCapacity, ListingSlots& slots = sharedListingSlots());
+int parseListing(ListingFormat format, const char* raw, char* out, size_t capacity,
+                 ListingSlots& slots = sharedListingSlots());
 
 } // namespace kopra

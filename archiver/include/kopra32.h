@@ -25,14 +25,22 @@ extern "C" {
 /* KAREQUEST.dwFlags: extract or store members without their directory paths. */
 #define KAF_NOPATHS 0x200
 /* KAREQUEST.dwFlags: the caller states the size of lpstrListing in cbListing. A listing that
-   does not fit is not cut: KAList returns KAERR_LISTING_TOO_LONG and sets cbNeeded, so that
-   the caller can provide that many bytes and ask again. */
+   does not fit is not cut: KAList returns KAERR_LISTING_TOO_LONG, leaves the empty text in
+   lpstrListing and sets cbNeeded, so that the caller can provide that many bytes and ask
+   again. A listing of exactly cbListing bytes, its NUL included, fits. With cbListing 0
+   nothing is written: the call only tells the size. */
 #define KAF_LISTINGSIZE 0x400
 
 /* The size of lpstrListing when KAF_LISTINGSIZE is not set. A listing that does not fit is
    cut after its last whole line, and a last line "(N more members)" with empty columns
    tells how many members are missing. */
 #define KA_LISTING_SIZE 65535
+
+/* The longest listing the library delivers, NUL included (64 MiB), and also how much of a DOS
+   archiver's output it reads. With KAF_LISTINGSIZE a longer listing is never written, however
+   large cbListing: cbNeeded is then above this size. A caller that grows its buffer as asked
+   stops here. */
+#define KA_LISTING_MAX 0x4000000
 
 /* Callback codes. KACB_BUSY comes from this library while a DOS archiver runs: right after
    the start and then every 200 ms; answering KACB_STOP ends the archiver and the operation
@@ -44,7 +52,7 @@ extern "C" {
 #define KACB_STOP 2
 
 /* Status codes. The text of each is the library's string resource of the same number
-   (KAErrMsg shows it). This library itself returns 2028, 2029, 2030, 2051, 2053 and 2054; a
+   (KAErrMsg shows it). This library itself returns 2028, 2029, 2030, 2051, 2053, 2054 and 2055; a
    support library's own status is passed back unchanged. */
 #define KA_OK 0
 #define KAERR_ARCHIVE_NOT_FOUND 2020 /* "Archiv File not found" */

@@ -322,32 +322,43 @@ std::string consoleListing(Layout layout, const std::string& archive,
     return {};
 }
 
+namespace {
+
+std::string uniformLine(UniformStyle style, const Member& m) {
+    if (style == UniformStyle::Arc)
+        return printed("%s\t%llu\t%llu\t%s\t%s\t%02d:%02d\t\n", uniformName(m.name).c_str(),
+                       ull(m.size), ull(m.packed), pkRatio(m.size, m.packed).c_str(),
+                       arcDate(m.time).c_str(), m.time.hour, m.time.minute);
+    if (style == UniformStyle::Zoo)
+        return printed("%s\t%llu\t%llu\t%s\t%d.%02d.%02d\t%02d:%02d\t\n",
+                       uniformName(m.name.substr(m.name.find_last_of('/') + 1)).c_str(),
+                       ull(m.size), ull(m.packed), pkRatio(m.size, m.packed).c_str(), m.time.day,
+                       m.time.month, year2(m.time.year), m.time.hour, m.time.minute);
+    if (style == UniformStyle::Zip)
+        return printed("%s\t%llu\t%llu\t%s\t%s\t%02d:%02d\t\n", uniformName(m.name).c_str(),
+                       ull(m.size), ull(m.packed), pkRatio(m.size, m.packed).c_str(),
+                       pkDate(m.time).c_str(), m.time.hour, m.time.minute);
+    return printed("%s\t%llu\t%llu\t%s\t%s\t%02d:%02d:%02d\t\n", uniformName(m.name).c_str(),
+                   ull(m.size), ull(m.packed),
+                   (style == UniformStyle::Arj ? arjRatio : lhaRatio)(m.size, m.packed).c_str(),
+                   lhaDate(m.time).c_str(), m.time.hour, m.time.minute, m.time.second);
+}
+
+} // namespace
+
+std::string uniformListing(UniformStyle style, const std::vector<Member>& members) {
+    std::string listing;
+    for (const Member& m : members)
+        listing += uniformLine(style, m);
+    return listing;
+}
+
 size_t writeUniformListing(UniformStyle style, const std::vector<Member>& members, char* out,
                            size_t capacity) {
     if (!out || capacity == 0) return 0;
     size_t used = 0;
     for (const Member& m : members) {
-        std::string line;
-        if (style == UniformStyle::Arc)
-            line = printed("%s\t%llu\t%llu\t%s\t%s\t%02d:%02d\t\n", uniformName(m.name).c_str(),
-                           ull(m.size), ull(m.packed), pkRatio(m.size, m.packed).c_str(),
-                           arcDate(m.time).c_str(), m.time.hour, m.time.minute);
-        else if (style == UniformStyle::Zoo)
-            line = printed("%s\t%llu\t%llu\t%s\t%d.%02d.%02d\t%02d:%02d\t\n",
-                           uniformName(m.name.substr(m.name.find_last_of('/') + 1)).c_str(),
-                           ull(m.size), ull(m.packed), pkRatio(m.size, m.packed).c_str(),
-                           m.time.day, m.time.month, year2(m.time.year), m.time.hour,
-                           m.time.minute);
-        else if (style == UniformStyle::Zip)
-            line = printed("%s\t%llu\t%llu\t%s\t%s\t%02d:%02d\t\n", uniformName(m.name).c_str(),
-                           ull(m.size), ull(m.packed), pkRatio(m.size, m.packed).c_str(),
-                           pkDate(m.time).c_str(), m.time.hour, m.time.minute);
-        else
-            line = printed(
-                "%s\t%llu\t%llu\t%s\t%s\t%02d:%02d:%02d\t\n", uniformName(m.name).c_str(),
-                ull(m.size), ull(m.packed),
-                (style == UniformStyle::Arj ? arjRatio : lhaRatio)(m.size, m.packed).c_str(),
-                lhaDate(m.time).c_str(), m.time.hour, m.time.minute, m.time.second);
+        std::string line = uniformLine(style, m);
         if (line.size() >= capacity - used) break;
         std::memcpy(out + used, line.data(), line.size());
         used += line.size();

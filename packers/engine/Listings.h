@@ -36,6 +36,10 @@ enum class UniformStyle {
     Zoo, // as the archiver library makes them of a ZOO listing (name without directory)
 };
 
+// The whole uniform listing. Names keep their blanks; TAB, CR, LF and other control
+// characters become '?'.
+std::string uniformListing(UniformStyle style, const std::vector<Member>& members);
+
 // Writes the uniform listing into out (capacity bytes, the NUL included), whole lines only;
 // answers the length written before the NUL. Names keep their blanks; TAB, CR, LF and other
 // control characters become '?'.

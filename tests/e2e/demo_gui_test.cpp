@@ -141,7 +141,7 @@ class Kopra {
 
     // Member names of an archive, in listing order; `status` gets the library's answer.
     std::vector<std::string> members(const std::string& archive, int* status = nullptr) const {
-        std::vector<char> listing(65535, '\0');
+        std::vector<char> listing(KA_LISTING_SIZE, '\0');
         KAREQUEST request{};
         request.lStructSize = sizeof request;
         request.lpstrArchive = archive.c_str();
@@ -599,6 +599,30 @@ TEST_F(DemoGui, CtrlPPrintsEveryLineOnNumberedPages) {
     for (const std::string& member : kopra_.members(big))
         std::fprintf(f, "%s\n", member.c_str());
     std::fclose(f);
+}
+
+// An archive whose listing is longer than the first buffer: every member becomes a row.
+TEST_F(DemoGui, ListsAnArchiveOfThreeThousandMembersWhole) {
+    std::vector<hostile::Member> members(3000);
+    for (size_t i = 0; i < members.size(); ++i) {
+        char name[40];
+        std::snprintf(name, sizeof name, "dir%02zu/member_%05zu.txt", i / 1000, i);
+        members[i].name = name;
+    }
+    std::string big = dir_ + "\\BIG.ZIP";
+    std::string bytes = hostile::zip(members);
+    FILE* f = std::fopen(big.c_str(), "wb");
+    ASSERT_NE(f, nullptr) << big;
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+
+    Browser browser(big);
+    ASSERT_NE(browser.window(), nullptr);
+    EXPECT_EQ(windowText(browser.window()), "QUILLET Demo Application [" + big + "]");
+    ASSERT_EQ(browser.count(), 3000);
+    EXPECT_EQ(browser.line(2999).substr(0, browser.line(2999).find('\t')),
+              "dir02/member_02999.txt");
+    EXPECT_TRUE(browser.screenshot(screenshot("demo-3000-members.bmp")));
 }
 
 } // namespace

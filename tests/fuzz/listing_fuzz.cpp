@@ -26,11 +26,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Slots of our own, so that a finding replays alone; the second run starts from the slots
     // the first one left, as the library's do.
     kopra::ListingSlots slots;
-    // The capacity callers provide, and a small one that cuts nearly every listing.
-    for (size_t capacity : {kopra::kListingCapacity, size_t{40}}) {
-        std::vector<char> out(capacity);
-        kopra::parseListing(kFormat, raw.data(), out.data(), capacity, slots);
-        if (std::memchr(out.data(), '\0', capacity) == nullptr) __builtin_trap();
-    }
+    // The whole listing, and a small buffer that cuts nearly every listing.
+    kopra::parseListing(kFormat, raw.data(), slots);
+    char out[40];
+    kopra::parseListing(kFormat, raw.data(), out, sizeof out, slots);
+    if (std::memchr(out, '\0', sizeof out) == nullptr) __builtin_trap();
     return 0;
 }

@@ -15,11 +15,13 @@ using kopra::ListingSlots;
 using kopra::parseListing;
 
 constexpr char kCanary = '\x7F';
+// Room for every listing of these tests.
+constexpr size_t kRoomy = 1 << 20;
 
 // Parses into a buffer of exactly `capacity` bytes followed by a guard area, and checks that
 // nothing was written past the capacity and that the text is NUL-terminated inside it.
 std::string parse(ListingFormat format, const std::string& raw, ListingSlots& slots,
-                  size_t capacity = kopra::kListingCapacity) {
+                  size_t capacity = kRoomy) {
     std::vector<char> buffer(capacity + 64, kCanary);
     EXPECT_EQ(parseListing(format, raw.c_str(), buffer.data(), capacity, slots), 0);
     for (size_t i = capacity; i < buffer.size(); ++i) {
@@ -32,7 +34,7 @@ std::string parse(ListingFormat format, const std::string& raw, ListingSlots& sl
 }
 
 std::string parse(ListingFormat format, const std::string& raw,
-                  size_t capacity = kopra::kListingCapacity) {
+                  size_t capacity = kRoomy) {
     ListingSlots fresh;
     return parse(format, raw, fresh, capacity);
 }
@@ -78,7 +80,7 @@ TEST(ListingParser, ZeroCapacityOrNoBufferWritesNothing) {
         char out = kCanary;
         EXPECT_EQ(parseListing(format, "xA 1 2 3 4 5 6 7 8\n", &out, 0), 0);
         EXPECT_EQ(out, kCanary);
-        EXPECT_EQ(parseListing(format, "xA 1 2 3 4 5 6 7 8\n", nullptr), 0);
+        EXPECT_EQ(parseListing(format, "xA 1 2 3 4 5 6 7 8\n", nullptr, 100), 0);
     }
 }
 
@@ -118,14 +120,20 @@ TEST(ListingParser, CapacityCutsAtAWholeLine) {
     }
 }
 
-TEST(ListingParser, DefaultCapacityBoundsAHugeListing) {
+TEST(ListingParser, CapacityBoundsAHugeListing) {
     std::string raw = "------------\n";
     for (int i = 0; i < 5000; ++i)
         raw += "MEMBER" + std::to_string(i) + ".TXT 1 2 3 4 5 6 7 8\n";
-    const std::string out = parse(ListingFormat::Pkxarc, raw);
-    EXPECT_LT(out.size(), kopra::kListingCapacity);
-    EXPECT_GT(out.size(), kopra::kListingCapacity - 100);
+    const size_t capacity = 4096;
+    const std::string out = parse(ListingFormat::Pkxarc, raw, capacity);
+    EXPECT_LT(out.size(), capacity);
+    EXPECT_GT(out.size(), capacity - 100);
     EXPECT_EQ(out.back(), '\n');
+    // Unbounded, every member comes out.
+    ListingSlots slots;
+    const std::string whole = parseListing(ListingFormat::Pkxarc, raw.c_str(), slots);
+    EXPECT_EQ(std::count(whole.begin(), whole.end(), '\n'), 5000);
+    EXPECT_EQ(whole.compare(0, out.size(), out), 0);
 }
 
 // ---------------------------------------------------------------- six-column parser

@@ -37,10 +37,8 @@ std::vector<Member> members() {
 }
 
 std::string parsed(kopra::ListingFormat format, const std::string& raw) {
-    std::vector<char> out(kopra::kListingCapacity);
     kopra::ListingSlots slots;
-    kopra::parseListing(format, raw.c_str(), out.data(), out.size(), slots);
-    return out.data();
+    return kopra::parseListing(format, raw.c_str(), slots);
 }
 
 TEST(PackersListings, PkunzipLayoutParses) {

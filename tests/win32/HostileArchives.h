@@ -100,11 +100,33 @@ inline std::string zip(const std::vector<Member>& list) {
     }
     uint32_t start = uint32_t(out.size());
     out += directory;
+    uint32_t count = uint32_t(list.size());
+    if (count >= 0xFFFF) {
+        // Too many members for the end record: the ZIP64 end record and its locator count them.
+        uint32_t zip64End = uint32_t(out.size());
+        le32(out, 0x06064b50);
+        le32(out, 44); // size of the rest, 64 bits
+        le32(out, 0);
+        le16(out, 45); // made by
+        le16(out, 45); // needed
+        le32(out, 0);  // disk
+        le32(out, 0);  // disk of the directory
+        for (uint32_t v : {count, count, uint32_t(directory.size()), start}) {
+            le32(out, v); // 64 bits each
+            le32(out, 0);
+        }
+        le32(out, 0x07064b50);
+        le32(out, 0);
+        le32(out, zip64End);
+        le32(out, 0);
+        le32(out, 1);
+        count = 0xFFFF;
+    }
     le32(out, 0x06054b50);
     le16(out, 0);
     le16(out, 0);
-    le16(out, uint32_t(list.size()));
-    le16(out, uint32_t(list.size()));
+    le16(out, count);
+    le16(out, count);
     le32(out, uint32_t(directory.size()));
     le32(out, start);
     le16(out, 0);

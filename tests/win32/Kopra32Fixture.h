@@ -320,7 +320,7 @@ class Kopra32Test : public ::testing::Test {
 
     std::string root_, tools_, temp_, work_, out_;
     std::string programLog_, libraryLog_;
-    std::vector<char> listing_ = std::vector<char>(65535, '#');
+    std::vector<char> listing_ = std::vector<char>(KA_LISTING_SIZE, '#');
     MessageBoxCatcher boxes_;
     std::unique_ptr<DllUnderTest> dll_;
 

@@ -51,10 +51,26 @@ struct FakeKopra {
         if (during) during(operation);
         return status;
     }
+    // Bounded as the library bounds it; neededOverride, when set, is the size a too-long
+    // listing reports instead of its own.
+    DWORD neededOverride = 0;
+    std::vector<DWORD> listingSizes; // cbListing of each call with KAF_LISTINGSIZE
+
     static int WINAPI list(KAREQUEST* r) {
         FakeKopra& f = *current();
-        if (!r->lpstrListing) return 2053;
-        lstrcpynA(r->lpstrListing, f.listing.c_str(), 65535);
+        if (!r->lpstrListing) return KAERR_ILLEGAL_PARAMETER;
+        if (r->dwFlags & KAF_LISTINGSIZE) {
+            f.listingSizes.push_back(r->cbListing);
+            DWORD needed = f.neededOverride ? f.neededOverride : DWORD(f.listing.size() + 1);
+            if (needed > r->cbListing) {
+                r->lpstrListing[0] = '\0';
+                r->cbNeeded = needed;
+                return f.record("List", r, KAERR_LISTING_TOO_LONG);
+            }
+        }
+        lstrcpynA(r->lpstrListing, f.listing.c_str(), KA_LISTING_SIZE);
+        if (r->dwFlags & KAF_LISTINGSIZE)
+            memcpy(r->lpstrListing, f.listing.c_str(), f.listing.size() + 1);
         return f.record("List", r, f.listStatus);
     }
     static int WINAPI extract(KAREQUEST* r) {

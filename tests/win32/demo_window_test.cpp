@@ -337,3 +337,33 @@ TEST_F(DemoWindow, ResourcesAsTheProgramShowsThem) {
     EXPECT_EQ(wc.hbrBackground, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
     EXPECT_EQ(reinterpret_cast<ULONG_PTR>(wc.lpszMenuName), static_cast<ULONG_PTR>(IDM_QUILLET));
 }
+
+// A listing longer than the first buffer: asked for again once with the size the library
+// names, and shown whole; one beyond the ceiling is refused with a message of its own.
+TEST_F(DemoWindow, LongListingGrowsTheBufferOnceAndBeyondTheCeilingIsRefused) {
+    std::string listing;
+    for (int i = 0; i < 3000; ++i)
+        listing += "dir/member_" + std::to_string(10000 + i) + ".txt\t1\t1\t0%\t\t\t\n";
+    ASSERT_GT(listing.size(), size_t(KA_LISTING_SIZE));
+    fake_.listing = listing;
+    create("C:\\BIG.ZIP");
+    EXPECT_EQ(fake_.listingSizes,
+              (std::vector<DWORD>{KA_LISTING_SIZE, DWORD(listing.size() + 1)}));
+    EXPECT_TRUE(fake_.errors.empty());
+    ASSERT_EQ(count(), 3000);
+    EXPECT_EQ(line(2999), "dir/member_12999.txt\t1\t1\t0%\t\t\t");
+
+    fake_.listingSizes.clear();
+    fake_.neededOverride = KA_LISTING_MAX + 1;
+    MessageBoxCatcher catcher;
+    ASSERT_TRUE(catcher.active());
+    EXPECT_FALSE(quillet::openArchive(window_, *quillet::windowData(window_), "C:\\HUGE.ZIP"));
+    EXPECT_EQ(fake_.listingSizes, (std::vector<DWORD>{KA_LISTING_SIZE}));
+    ASSERT_EQ(catcher.boxes().size(), 1u);
+    EXPECT_EQ(catcher.boxes()[0].text,
+              "The listing of C:\\HUGE.ZIP is longer than the 64 MB this program shows. Nothing "
+              "was changed.");
+    EXPECT_TRUE(fake_.errors.empty());
+    EXPECT_EQ(count(), 3000);
+    EXPECT_EQ(title(), "QUILLET Demo Application [C:\\BIG.ZIP]");
+}

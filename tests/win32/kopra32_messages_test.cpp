@@ -37,6 +37,7 @@ TEST_F(Kopra32Messages, StringTable) {
         {2052, "Error renamaming or deleting temporary File"},
         {2053, "Illegal Parameters in KOPRA-Call (i.e. lpstrListing=NULL in KAList)"},
         {2054, "Virtual Memory exhausted"},
+        {2055, "Listing longer than the buffer"},
     };
     for (const Case& c : cases) {
         char text[400] = {};
@@ -44,7 +45,7 @@ TEST_F(Kopra32Messages, StringTable) {
         EXPECT_STREQ(text, c.text) << c.id;
         EXPECT_EQ(n, int(std::strlen(c.text))) << c.id;
     }
-    for (UINT id : {1000u, 1004u, 2022u, 2025u, 2031u, 2050u, 2055u}) {
+    for (UINT id : {1000u, 1004u, 2022u, 2025u, 2031u, 2050u, 2056u}) {
         char text[8] = "#";
         EXPECT_EQ(LoadStringA(dll_->module(), id, text, sizeof text), 0) << id;
     }

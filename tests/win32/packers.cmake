@@ -15,13 +15,23 @@ add_custom_target(packers_fixtures DEPENDS "${packers_fixtures}/stamp")
 find_library(PACKERS_TEST_ZLIB NAMES libz.a z REQUIRED)
 kopra_test(packers_win32_tests packers_test.cpp packers_arc_zoo_test.cpp packers_hostile_test.cpp
   LIBS ${PACKERS_TEST_ZLIB} kopra_lzh kopra_common)
-set_target_properties(packers_win32_tests PROPERTIES
-  RUNTIME_OUTPUT_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}/packers")
-target_include_directories(packers_win32_tests PRIVATE
-  "${CMAKE_SOURCE_DIR}/archiver/include" "${CMAKE_SOURCE_DIR}/tests/host")
+# Listings of every size through every archiver: a program of its own, so that CTest runs it
+# beside the others.
+kopra_test(packers_listing_size_tests packers_listing_size_test.cpp
+  LIBS ${PACKERS_TEST_ZLIB} kopra_lzh kopra_common)
+foreach(target packers_win32_tests packers_listing_size_tests)
+  set_target_properties(${target} PROPERTIES
+    RUNTIME_OUTPUT_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}/packers")
+  target_include_directories(${target} PRIVATE
+    "${CMAKE_SOURCE_DIR}/archiver/include" "${CMAKE_SOURCE_DIR}/tests/host")
+  target_compile_definitions(${target} PRIVATE KOPRA_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
+endforeach()
+add_dependencies(packers_listing_size_tests kopra32 packers_pkunzip packers_tar packers_lha
+  packers_rar packers_maffel32 packers_neppik32 packers_arj packers_bosken32 packers_tirvo32
+  packers_pkxarc packers_zoo packers_feska32 packers_ultram32)
 include("${CMAKE_SOURCE_DIR}/tests/fixtures/tools/method_fixtures.cmake")
 target_compile_definitions(packers_win32_tests PRIVATE
-  KOPRA_BIN_DIR="${CMAKE_BINARY_DIR}/bin" KOPRA_PACKERS_FIXTURES="${packers_fixtures}"
+  KOPRA_PACKERS_FIXTURES="${packers_fixtures}"
   KOPRA_METHOD_FIXTURES="${method_fixtures}")
 add_dependencies(packers_win32_tests kopra32 packers_fixtures packers_method_fixtures
   packers_pkunzip packers_pkzip packers_tar packers_lha packers_rar packers_maffel32
@@ -31,6 +41,7 @@ add_dependencies(packers_win32_tests kopra32 packers_fixtures packers_method_fix
 # Our archives, written under Wine, checked natively by unzip, 7z, lhasa, jlha and tar.
 add_executable(packers_kopra packers_kopra.cpp)
 target_include_directories(packers_kopra PRIVATE "${CMAKE_SOURCE_DIR}/archiver/include")
+target_link_libraries(packers_kopra PRIVATE psapi)
 add_test(NAME packers_verified_by_other_tools
   COMMAND sh "${CMAKE_CURRENT_SOURCE_DIR}/packers_verify.sh" "${CMAKE_BINARY_DIR}/bin"
           "${packers_fixtures}" "${CMAKE_SOURCE_DIR}/tools/wine-run")

@@ -52,7 +52,7 @@ class PackersHostile : public Kopra32Test {
         return dir;
     }
     std::vector<std::string> listed(const std::string& archive, int& status) {
-        std::string listing(65535, '\0');
+        std::string listing(KA_LISTING_SIZE, '\0');
         KAREQUEST r = {};
         r.lStructSize = sizeof r;
         r.lpstrArchive = archive.c_str();

@@ -2,9 +2,10 @@
 // archives with the build machine's own tools and for the benchmark:
 //   packers_kopra list|extract|append|delete ARCHIVE [FILES|-] [DIRECTORY|-] [nopaths]
 //                 [repeat=N]
-// Prints the listing (list), then "status N", and the mean time per call in milliseconds on
-// standard error. Exits 0 when the status is 0.
+// Prints the listing (list, whole however long), then "status N", and the mean time per call in
+// milliseconds on standard error with the process's peak working set. Exits 0 when the status is 0.
 #include <windows.h>
+#include <psapi.h>
 
 #include <cstdio>
 #include <cstring>
@@ -45,7 +46,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "unknown operation %s\n", op.c_str());
         return 2;
     }
-    std::vector<char> listing(65535, '\0');
+    // A listing states its buffer's size and grows it once if the library asks for more, as
+    // the callers in the system do; the time per call includes that retry.
+    std::vector<char> listing(KA_LISTING_SIZE, '\0');
     int status = 0;
     LARGE_INTEGER frequency, start, end;
     QueryPerformanceFrequency(&frequency);
@@ -58,11 +61,27 @@ int main(int argc, char** argv) {
         r.lpstrDirectory = directory;
         r.dwFlags = flags;
         r.lpstrListing = listing.data();
+        if (ordinal == 1) {
+            listing.assign(KA_LISTING_SIZE, '\0');
+            r.lpstrListing = listing.data();
+            r.dwFlags |= KAF_LISTINGSIZE;
+            r.cbListing = DWORD(listing.size());
+        }
         status = call(&r);
+        if (status == KAERR_LISTING_TOO_LONG && r.cbNeeded <= KA_LISTING_MAX) {
+            listing.assign(r.cbNeeded, '\0');
+            r.lpstrListing = listing.data();
+            r.cbListing = r.cbNeeded;
+            status = call(&r);
+        }
     }
     QueryPerformanceCounter(&end);
     if (op == "list") std::fputs(listing.data(), stdout);
     std::printf("status %d\n", status);
+    PROCESS_MEMORY_COUNTERS memory = {};
+    memory.cb = sizeof memory;
+    if (GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof memory))
+        std::fprintf(stderr, "peak MiB %.1f\n", double(memory.PeakWorkingSetSize) / (1 << 20));
     std::fprintf(stderr, "ms/call %.3f\n",
                  double(end.QuadPart - start.QuadPart) * 1000.0 / double(frequency.QuadPart) /
                      repeat);

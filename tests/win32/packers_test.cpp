@@ -33,7 +33,7 @@ struct Watched {
     std::vector<std::string> files;
     std::vector<LONG> percents;
     int stopAtFile = 0, stopAtPercent = 0;
-    std::string listing = std::string(65535, '#');
+    std::string listing = std::string(KA_LISTING_SIZE, '#');
 };
 
 LONG CALLBACK watch(LONG code, KAREQUEST* request) {
