@@ -5,6 +5,7 @@ if(TARGET tambor32)
   kopra_test(viewer_tests
     viewer_resources_test.cpp
     viewer_app_test.cpp
+    viewer_listing_test.cpp
     viewer_program_test.cpp
     $<TARGET_OBJECTS:tambor_resources>
     LIBS tambor_app)
@@ -12,8 +13,16 @@ if(TARGET tambor32)
   add_dependencies(viewer_tests viewer_run)
   # GCC 12 at -O2 warns about its own string code inlined into the tests (false alarms).
   target_compile_options(viewer_tests PRIVATE -Wno-restrict -Wno-stringop-overread)
+  # The program a test associates with a file type: it notes what it was started with.
+  add_executable(viewer_open_probe WIN32 viewer_open_probe.cpp)
+  add_dependencies(viewer_tests viewer_open_probe)
+  # The samples as DOS paths, which every archiver program reads.
+  string(REPLACE "/" "\\\\" viewer_samples "Z:${CMAKE_BINARY_DIR}/samples")
+  string(REPLACE "/" "\\\\" viewer_source_samples "Z:${CMAKE_SOURCE_DIR}/samples")
   target_compile_definitions(viewer_tests PRIVATE
-    VIEWER_SAMPLE="${CMAKE_BINARY_DIR}/samples/SAMPLE.ZIP")
+    VIEWER_SAMPLE="${CMAKE_BINARY_DIR}/samples/SAMPLE.ZIP"
+    VIEWER_SAMPLES="${viewer_samples}"
+    VIEWER_SOURCE_SAMPLES="${viewer_source_samples}")
   # WIN.INI's language entry and window activation are shared with every other program.
   set_tests_properties(viewer_tests PROPERTIES RUN_SERIAL TRUE)
 endif()

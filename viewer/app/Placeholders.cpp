@@ -2,16 +2,12 @@
 
 #include <vector>
 
-#include "Application.h"
-#include "FrameWindow.h"
-#include "kopra32.h"
 
 namespace tambor {
 
 namespace {
 
 constexpr DWORD kShownBytes = 30000;
-constexpr size_t kListingSize = 65535;
 
 // The edit control wants CR LF line ends.
 std::string withCrLf(const std::string& text) {
@@ -27,9 +23,9 @@ std::string withCrLf(const std::string& text) {
 } // namespace
 
 bool FileTextDocument::open(int mode, const char* path) {
-    mdi::Document::open(mode, path);
     text_.clear();
-    if (this->path().empty()) return true;
+    if (!path && this->path().empty()) return true;
+    if (!TLZHFileDocument::open(mode, path)) return false;
     HANDLE file =
         CreateFileA(this->path().c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                     OPEN_EXISTING, 0, nullptr);
@@ -42,20 +38,6 @@ bool FileTextDocument::open(int mode, const char* path) {
     text_.assign(bytes.data(), got);
     text_.resize(text_.find('\0') == std::string::npos ? text_.size() : text_.find('\0'));
     return true;
-}
-
-bool ListingTextDocument::open(int mode, const char* path) {
-    mdi::Document::open(mode, path);
-    text_.clear();
-    if (this->path().empty()) return true;
-    std::vector<char> listing(kListingSize, '\0');
-    mdi::Application* app = mdi::Application::current();
-    HWND owner = app && app->mainWindow() ? app->mainWindow()->handle() : nullptr;
-    int status =
-        KAListDirect(owner, this->path().c_str(), nullptr, listing.data(), KAF_NOPATHS, nullptr);
-    listing.back() = '\0';
-    text_ = listing.data();
-    return status == 0;
 }
 
 PlainTextView::~PlainTextView() {

@@ -1,6 +1,9 @@
 #include "TemplateTable.h"
 
 #include "Placeholders.h"
+#include "TLZHListDocument.h"
+#include "TLZHRegDocument.h"
+#include "tamborListView.h"
 #include "kopra32.h"
 #include "mrd32.h"
 #include "resource.h"
@@ -14,8 +17,8 @@ namespace {
 constexpr unsigned kFlags =
     mdi::kAutoDelete | mdi::kOpenOnCreate | mdi::kUpdateDirectory | mdi::kReadOnlyBox;
 
-// Until the archive, text, picture and external-program classes exist, their templates make
-// the stand-ins, under the names and menus of the real views.
+// Until the text and picture classes exist, their templates make the stand-ins, under the names
+// and menus of the real views.
 enum class Kind { Listing, Text, Picture, External };
 
 struct Row {
@@ -40,7 +43,11 @@ const Row kRows[] = {
 mdi::DocTemplate::MakeDocument documentMaker(Kind kind) {
     if (kind == Kind::Listing)
         return [](mdi::DocTemplate& t, mdi::Document* parent) {
-            return std::make_unique<ListingTextDocument>(t, parent);
+            return std::make_unique<TLZHListDocument>(t, parent);
+        };
+    if (kind == Kind::External)
+        return [](mdi::DocTemplate& t, mdi::Document* parent) {
+            return std::make_unique<TLZHRegDocument>(t, parent);
         };
     return [](mdi::DocTemplate& t, mdi::Document* parent) {
         return std::make_unique<FileTextDocument>(t, parent);
@@ -50,9 +57,7 @@ mdi::DocTemplate::MakeDocument documentMaker(Kind kind) {
 mdi::DocTemplate::MakeView viewMaker(Kind kind) {
     switch (kind) {
     case Kind::Listing:
-        return [](mdi::Document& d) {
-            return std::make_unique<PlainTextView>(d, "List View", IDM_LISTVIEW);
-        };
+        return [](mdi::Document& d) { return std::make_unique<tamborListView>(d); };
     case Kind::Text:
         return [](mdi::Document& d) {
             return std::make_unique<PlainTextView>(d, "Edit View", IDM_EDITVIEW);
@@ -63,7 +68,7 @@ mdi::DocTemplate::MakeView viewMaker(Kind kind) {
     case Kind::External:
         break;
     }
-    return [](mdi::Document& d) { return std::make_unique<WindowlessView>(d, "TLZHRegView"); };
+    return [](mdi::Document& d) { return std::make_unique<TLZHRegView>(d); };
 }
 
 } // namespace
