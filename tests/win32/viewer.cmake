@@ -8,7 +8,7 @@ if(TARGET tambor32)
     viewer_listing_test.cpp
     viewer_program_test.cpp
     $<TARGET_OBJECTS:tambor_resources>
-    LIBS tambor_app)
+    LIBS tambor_app kopra_lzh)
   target_include_directories(viewer_tests PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}")
   add_dependencies(viewer_tests viewer_run)
   # GCC 12 at -O2 warns about its own string code inlined into the tests (false alarms).

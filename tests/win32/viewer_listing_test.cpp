@@ -18,6 +18,7 @@
 #include "DocManager.h"
 #include "DocTemplate.h"
 #include "Document.h"
+#include "HostileArchives.h"
 #include "MemberExtraction.h"
 #include "MemberList.h"
 #include "MessageBoxCatcher.h"
@@ -143,33 +144,6 @@ std::string szdd(const std::string& data, char last) {
     return out;
 }
 
-// A TAR file with these members (names kept exactly, so they may differ in case only).
-std::string tarFile(const std::vector<std::pair<std::string, std::string>>& members) {
-    std::string out;
-    for (const auto& [name, data] : members) {
-        std::string header(512, '\0');
-        header.replace(0, name.size(), name);
-        header.replace(100, 7, "0000644");
-        header.replace(108, 7, "0000000");
-        header.replace(116, 7, "0000000");
-        char field[16];
-        snprintf(field, sizeof field, "%011o", unsigned(data.size()));
-        header.replace(124, 11, field);
-        header.replace(136, 11, "14000000000");
-        header[156] = '0';
-        header.replace(257, 6, std::string("ustar\0", 6));
-        header.replace(263, 2, "00");
-        header.replace(148, 8, "        ");
-        unsigned sum = 0;
-        for (unsigned char c : header)
-            sum += c;
-        snprintf(field, sizeof field, "%06o", sum);
-        header.replace(148, 7, std::string(field, 6) + '\0');
-        out += header + data + std::string((512 - data.size() % 512) % 512, '\0');
-    }
-    return out + std::string(1024, '\0');
-}
-
 const std::string kSamples = VIEWER_SAMPLES;
 
 TEST(ViewerListing, EachFormatListsItsMembersSortedWithPictures) {
@@ -204,7 +178,7 @@ TEST(ViewerListing, NamesDifferingInCaseInByteOrderAndLongNamesWhole) {
     TempFolder folder;
     const std::string longName = "a_long_picture_name_beyond_twenty_characters.gif";
     const std::string archive = folder.file(
-        "CASES.TAR", tarFile({{"b.txt", "1"}, {"B.TXT", "2"}, {"a.txt", "3"}, {longName, "4"}}));
+        "CASES.TAR", hostile::tar({{"b.txt", "1"}, {"B.TXT", "2"}, {"a.txt", "3"}, {longName, "4"}}));
     tambor::TLZHListDocument* doc = app.open(archive);
     ASSERT_NE(doc, nullptr);
     EXPECT_EQ(app.names(*doc),
@@ -352,7 +326,8 @@ TEST(ViewerMembers, CopiesLiveInPrivateFoldersAndLeaveOtherFilesAlone) {
 TEST(ViewerMembers, DirectoryPartsAndBlanksInNames) {
     TempFolder folder;
     const std::string archive = folder.file(
-        "PARTS.TAR", tarFile({{"docs/guide/INTRO.TXT", "intro"}, {"my notes;1.txt", "notes"}}));
+        "PARTS.TAR",
+        hostile::tar({{"docs/guide/INTRO.TXT", "intro"}, {"my notes;1.txt", "notes"}}));
     ListingApp app;
     for (const char* member : {"docs/guide/INTRO.TXT", "my notes;1.txt"}) {
         tambor::TemporaryMember copy = tambor::extractMember(archive, member);
