@@ -442,3 +442,65 @@ TEST(ViewerMembers, ExpandCallbackIsExportedAndDrawsTheBar) {
 }
 
 } // namespace
+
+namespace {
+
+// The real program: every member of the viewer's sample opened by double-click, then the
+// archive's window closed.
+TEST(ViewerListingProgram, DoubleClickOpensEachMemberAndClosingTheArchiveTakesThemAlong) {
+    TempFolder folder;
+    const std::string archive = folder.copy(kSamples + "\\TAMBOR.ZIP", "TAMBOR.ZIP");
+    viewertest::Viewer viewer({archive});
+    ASSERT_NE(viewer.frame(), nullptr);
+    ASSERT_EQ(viewer.childTitles(), std::vector<std::string>{archive});
+    HWND archiveChild = GetWindow(viewer.client(), GW_CHILD);
+    HWND view = GetWindow(archiveChild, GW_CHILD);
+    HWND list = FindWindowExA(view, nullptr, "LISTBOX", nullptr);
+    ASSERT_NE(list, nullptr);
+    const int rows = int(SendMessageA(list, LB_GETCOUNT, 0, 0));
+    ASSERT_EQ(rows, 8);
+    for (int i = 0; i < rows; ++i) {
+        SendMessageA(list, LB_SETCURSEL, WPARAM(i), 0);
+        SendMessageA(view, WM_COMMAND, MAKEWPARAM(1, LBN_DBLCLK), LPARAM(list));
+    }
+    ASSERT_TRUE(viewer.idle());
+    const std::vector<std::string> titles = viewer.childTitles();
+    ASSERT_EQ(titles.size(), 9u);
+    const std::vector<std::string> members = {"CHANGES.TX_", "FILE_ID.DIZ", "HELLO.C",
+                                              "INNER.ZIP",   "PICTURE.BMP", "PICTURE.GIF",
+                                              "PICTURE.PCX", "README.TXT"};
+    for (size_t i = 0; i < members.size(); ++i)
+        EXPECT_EQ(titles[i + 1], members[i] + " in " + archive);
+
+    // The nested archive is a second listing.
+    HWND inner = nullptr;
+    for (HWND w = GetWindow(viewer.client(), GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT))
+        if (viewertest::windowText(w) == "INNER.ZIP in " + archive) inner = w;
+    ASSERT_NE(inner, nullptr);
+    HWND innerList = FindWindowExA(GetWindow(inner, GW_CHILD), nullptr, "LISTBOX", nullptr);
+    ASSERT_NE(innerList, nullptr);
+    EXPECT_GE(SendMessageA(innerList, LB_GETCOUNT, 0, 0), 1);
+
+    char temp[MAX_PATH] = {};
+    GetTempPathA(sizeof temp, temp);
+    char prefix[32];
+    snprintf(prefix, sizeof prefix, "TMB%lx_*", GetProcessId(viewer.process()));
+    auto folders = [&] {
+        int n = 0;
+        WIN32_FIND_DATAA found;
+        HANDLE h = FindFirstFileA((std::string(temp) + prefix).c_str(), &found);
+        if (h == INVALID_HANDLE_VALUE) return 0;
+        do
+            ++n;
+        while (FindNextFileA(h, &found));
+        FindClose(h);
+        return n;
+    };
+    EXPECT_EQ(folders(), 8);
+    SendMessageA(viewer.client(), WM_MDIDESTROY, WPARAM(archiveChild), 0);
+    ASSERT_TRUE(viewer.idle());
+    EXPECT_TRUE(viewer.childTitles().empty());
+    EXPECT_EQ(folders(), 0);
+}
+
+} // namespace
