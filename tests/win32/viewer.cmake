@@ -26,3 +26,12 @@ if(TARGET tambor32)
   # WIN.INI's language entry and window activation are shared with every other program.
   set_tests_properties(viewer_tests PROPERTIES RUN_SERIAL TRUE)
 endif()
+
+# The viewer's share of listing and viewing beside the archiver library's (not a test):
+#   tools/wine-run build/win32/bin/viewer_listing_bench.exe [N]
+if(TARGET tambor32)
+  add_executable(viewer_listing_bench "${CMAKE_SOURCE_DIR}/bench/viewer_listing_bench.cpp"
+                                      $<TARGET_OBJECTS:tambor_resources>)
+  target_link_libraries(viewer_listing_bench PRIVATE tambor_app)
+  target_include_directories(viewer_listing_bench PRIVATE "${CMAKE_SOURCE_DIR}/bench")
+endif()

@@ -132,7 +132,7 @@ bool tamborListView::createWindow(HWND parent) {
         return false;
     list_ = CreateWindowExA(0, "LISTBOX", "",
                             WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_NOTIFY |
-                                LBS_NOINTEGRALHEIGHT | LBS_OWNERDRAWFIXED | LBS_SORT,
+                                LBS_NOINTEGRALHEIGHT | LBS_OWNERDRAWFIXED,
                             0, 0, 0, 0, handle(), HMENU(INT_PTR(kListBoxId)),
                             GetModuleHandleA(nullptr), nullptr);
     if (!list_) {
@@ -155,9 +155,20 @@ UINT tamborListView::menuId() const {
 }
 
 void tamborListView::addRow(std::string_view line) {
-    auto* row = new TTamborLine(line, *this);
-    LRESULT at = SendMessageA(list_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(row));
-    if (at < 0) delete row; // the list box took nothing
+    auto* added = new TTamborLine(line, *this);
+    // The rows stay in byte order of their names (upper case first), the new one after its
+    // equals. The list box could sort them itself, but asks its parent for every comparison,
+    // which costs a round trip to the window system each: a thousand rows took half a second.
+    int low = 0, high = rowCount();
+    while (low < high) {
+        int middle = (low + high) / 2;
+        if (row(middle)->name().compare(added->name()) <= 0)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    LRESULT at = SendMessageA(list_, LB_INSERTSTRING, WPARAM(low), reinterpret_cast<LPARAM>(added));
+    if (at < 0) delete added; // the list box took nothing
 }
 
 bool tamborListView::load(int top, int selection) {
@@ -167,8 +178,10 @@ bool tamborListView::load(int top, int selection) {
         document().postError(32504); // "Unable to open document."
         return false;
     }
+    const std::vector<std::string_view> lines = listingLines(*listing);
     SendMessageA(list_, WM_SETREDRAW, FALSE, 0);
-    for (std::string_view line : listingLines(*listing))
+    SendMessageA(list_, LB_INITSTORAGE, lines.size(), 0);
+    for (std::string_view line : lines)
         addRow(line);
     SendMessageA(list_, WM_SETREDRAW, TRUE, 0);
     SendMessageA(list_, LB_SETTOPINDEX, WPARAM(top), 0);
@@ -318,14 +331,6 @@ LRESULT tamborListView::windowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             drawListingRow(item->hDC, *line, item->rcItem, columns_,
                            (item->itemState & ODS_SELECTED) != 0, font_, picture(line->icon));
         return TRUE;
-    }
-    case WM_COMPAREITEM: {
-        const auto* item = reinterpret_cast<const COMPAREITEMSTRUCT*>(lParam);
-        const auto* a = reinterpret_cast<const TTamborLine*>(item->itemData1);
-        const auto* b = reinterpret_cast<const TTamborLine*>(item->itemData2);
-        if (!a || !b) return 0;
-        int order = a->name().compare(b->name()); // byte order: upper case first
-        return order < 0 ? -1 : order > 0 ? 1 : 0;
     }
     case WM_DELETEITEM:
         delete reinterpret_cast<TTamborLine*>(reinterpret_cast<DELETEITEMSTRUCT*>(lParam)->itemData);
