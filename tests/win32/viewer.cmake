@@ -34,4 +34,5 @@ if(TARGET tambor32)
                                       $<TARGET_OBJECTS:tambor_resources>)
   target_link_libraries(viewer_listing_bench PRIVATE tambor_app)
   target_include_directories(viewer_listing_bench PRIVATE "${CMAKE_SOURCE_DIR}/bench")
+  target_compile_options(viewer_listing_bench PRIVATE -Wno-restrict) # GCC 12's false alarm
 endif()

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -171,6 +172,66 @@ TEST(ViewerListing, EachFormatListsItsMembersSortedWithPictures) {
         }
         app.docManager().destroyDocument(*doc);
     }
+}
+
+// A library that lists `kLines` lines and, with the size option, wants the room for all of
+// them; without it (a library before the option) it cuts at its fixed size.
+constexpr size_t kLines = 3000;
+std::string wholeListing() {
+    std::string text;
+    for (size_t i = 0; i < kLines; ++i)
+        text += "MEMBER" + std::to_string(100000 + i) + ".TXT\t1\t1\t0%\t01-01-94\t10:00\t\n";
+    return text;
+}
+std::vector<DWORD> asked;
+int WINAPI listingLibrary(LPKAREQUEST request) {
+    static const std::string text = wholeListing();
+    asked.push_back(request->dwFlags & KAF_LISTINGSIZE ? request->cbListing : 0);
+    if (!(request->dwFlags & KAF_LISTINGSIZE)) return KAERR_ILLEGAL_PARAMETER;
+    if (request->cbListing < text.size() + 1) {
+        request->cbNeeded = DWORD(text.size() + 1);
+        return KAERR_LISTING_TOO_LONG;
+    }
+    memcpy(request->lpstrListing, text.c_str(), text.size() + 1);
+    return 0;
+}
+int WINAPI hugeListingLibrary(LPKAREQUEST request) {
+    request->cbNeeded = tambor::kListingCeiling + 1;
+    return KAERR_LISTING_TOO_LONG;
+}
+
+TEST(ViewerListing, TheBufferGrowsToWhatTheLibraryNeedsUpToTheCeiling) {
+    ListingApp app;
+    std::string listing;
+    asked.clear();
+    EXPECT_EQ(tambor::listArchive(nullptr, "X.ZIP", listing, listingLibrary), 0);
+    EXPECT_EQ(listing, wholeListing());
+    EXPECT_EQ(asked, (std::vector<DWORD>{KA_LISTING_SIZE, DWORD(wholeListing().size() + 1)}));
+
+    MessageBoxCatcher catcher;
+    EXPECT_EQ(tambor::listArchive(nullptr, "HUGE.ZIP", listing, hugeListingLibrary),
+              KAERR_LISTING_TOO_LONG);
+    EXPECT_TRUE(listing.empty());
+    ASSERT_EQ(catcher.boxes().size(), 1u);
+    EXPECT_EQ(catcher.boxes()[0].text, "The listing of HUGE.ZIP needs 67108865 bytes, more than "
+                                       "the 67108864 bytes this viewer reads.");
+}
+
+TEST(ViewerListing, FoldersOfEndedViewersGoAtTheNextStart) {
+    char temp[MAX_PATH] = {};
+    GetTempPathA(sizeof temp, temp);
+    const std::string ended = std::string(temp) + "TMBffffff0_1";  // no such process
+    const std::string mine = std::string(temp) + "TMB" +
+                             [] { char h[16]; snprintf(h, sizeof h, "%lx", GetCurrentProcessId()); return std::string(h); }() + "_ffff";
+    for (const std::string& f : {ended, mine}) {
+        CreateDirectoryA(f.c_str(), nullptr);
+        std::ofstream(f + "\\HELD.TXT") << "left behind";
+    }
+    tambor::removeAbandonedMemberFolders();
+    EXPECT_FALSE(exists(ended));
+    EXPECT_TRUE(exists(mine + "\\HELD.TXT"));
+    DeleteFileA((mine + "\\HELD.TXT").c_str());
+    RemoveDirectoryA(mine.c_str());
 }
 
 TEST(ViewerListing, NamesDifferingInCaseInByteOrderAndLongNamesWhole) {

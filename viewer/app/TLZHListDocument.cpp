@@ -25,7 +25,8 @@ void reportTooLong(HWND owner, const std::string& archive, DWORD needed) {
 
 } // namespace
 
-int listArchive(HWND owner, const std::string& archive, std::string& listing) {
+int listArchive(HWND owner, const std::string& archive, std::string& listing,
+                int(WINAPI* list)(LPKAREQUEST)) {
     listing.clear();
     try {
         std::vector<char> buffer(KA_LISTING_SIZE);
@@ -38,7 +39,7 @@ int listArchive(HWND owner, const std::string& archive, std::string& listing) {
             request.lpstrListing = buffer.data();
             request.cbListing = DWORD(buffer.size());
             buffer[0] = '\0';
-            int status = KAList(&request);
+            int status = list(&request);
             // The archive may grow between two calls: ask again while the need grows.
             if (status == KAERR_LISTING_TOO_LONG && request.cbNeeded > buffer.size()) {
                 if (request.cbNeeded > kListingCeiling) {

@@ -11,6 +11,7 @@
 
 #include "Document.h"
 #include "MemberExtraction.h"
+#include "kopra32.h"
 
 namespace tambor {
 
@@ -20,8 +21,9 @@ constexpr DWORD kListingCeiling = 64ul << 20;
 // Lists `archive` whole into `listing`: asks with the size option and a buffer that grows to
 // what the library says it needs, up to kListingCeiling (beyond it a message says so and the
 // result is KAERR_LISTING_TOO_LONG). A library that cuts the listing at its fixed size instead
-// is read as it answers. The archiver library's status.
-int listArchive(HWND owner, const std::string& archive, std::string& listing);
+// is read as it answers. The archiver library's status. `list` stands in for KAList in tests.
+int listArchive(HWND owner, const std::string& archive, std::string& listing,
+                int(WINAPI* list)(LPKAREQUEST) = KAList);
 
 class TLZHListDocument : public mdi::Document {
   public:
