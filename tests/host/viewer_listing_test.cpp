@@ -35,12 +35,12 @@ TEST(ListingRows, SixFieldsWhateverTheLine) {
     } const cases[] = {
         {"README.TXT\t1234\t567\t54%\t12-31-94\t23:59\t", //
          {"README.TXT", "1234", "567", "54%", "12-31-94", "23:59"}},
-        {"", {}},                                        // empty line: all fields empty
-        {"NAME", {"NAME", "", "", "", "", ""}},          // no tab at all
-        {"NAME\t12\t", {"NAME", "12", "", "", "", ""}},  // short line
-        {"N\t\t\t\t\t\t", {"N", "", "", "", "", ""}},    // empty columns of an added file
+        {"", {}},                                       // empty line: all fields empty
+        {"NAME", {"NAME", "", "", "", "", ""}},         // no tab at all
+        {"NAME\t12\t", {"NAME", "12", "", "", "", ""}}, // short line
+        {"N\t\t\t\t\t\t", {"N", "", "", "", "", ""}},   // empty columns of an added file
         {"N\t1\t2\t3\t4\t5\tEXTRA\tMORE\t", {"N", "1", "2", "3", "4", "5"}}, // extra tabs
-        {"MY FILE;1.TXT\t1\t", {"MY FILE;1.TXT", "1", "", "", "", ""}},       // blanks kept
+        {"MY FILE;1.TXT\t1\t", {"MY FILE;1.TXT", "1", "", "", "", ""}},      // blanks kept
     };
     for (const Case& c : cases)
         EXPECT_EQ(splitListingLine(c.line), c.fields) << c.line;
@@ -135,7 +135,8 @@ TEST(MemberFiles, ExpandedNames) {
 
 TEST(FileSelection, OnePathOrAFolderWithNames) {
     using Files = std::vector<std::string>;
-    EXPECT_EQ(selectedFiles(std::string_view("C:\\a b\\one.txt\0\0", 17)), Files{"C:\\a b\\one.txt"});
+    EXPECT_EQ(selectedFiles(std::string_view("C:\\a b\\one.txt\0\0", 17)),
+              Files{"C:\\a b\\one.txt"});
     EXPECT_EQ(selectedFiles(std::string_view("C:\\my dir\0x y.txt\0z.txt\0\0", 26)),
               (Files{"C:\\my dir\\x y.txt", "C:\\my dir\\z.txt"}));
     EXPECT_EQ(selectedFiles(std::string_view("C:\\\0a.txt\0b.txt\0\0", 18)),
@@ -147,9 +148,8 @@ TEST(ProgressBar, SplitRoundsAndStaysInside) {
     struct Case {
         long percent;
         int width, split;
-    } const cases[] = {{0, 200, 0},   {50, 200, 100}, {100, 200, 200}, {33, 10, 3},
-                       {35, 10, 4},   {1, 49, 0},     {1, 50, 1},      {150, 80, 80},
-                       {-5, 80, 0},   {50, 0, 0}};
+    } const cases[] = {{0, 200, 0}, {50, 200, 100}, {100, 200, 200}, {33, 10, 3}, {35, 10, 4},
+                       {1, 49, 0},  {1, 50, 1},     {150, 80, 80},   {-5, 80, 0}, {50, 0, 0}};
     for (const Case& c : cases)
         EXPECT_EQ(progressSplit(c.percent, c.width), c.split) << c.percent << " of " << c.width;
 }

@@ -35,8 +35,8 @@
 
 namespace {
 
-using viewertest::TempFolder;
 using viewertest::programDirectory;
+using viewertest::TempFolder;
 
 std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -162,7 +162,7 @@ TEST(ViewerListing, EachFormatListsItsMembersSortedWithPictures) {
         for (int i = 0; i < view->rowCount(); ++i) {
             const tambor::TTamborLine& row = *view->row(i);
             EXPECT_FALSE(row.fields[tambor::kSize].empty()) << row.name();
-            tambor::RowIcon expected = row.name() == "INNER.ZIP"     ? tambor::kArchiveIcon
+            tambor::RowIcon expected = row.name() == "INNER.ZIP" ? tambor::kArchiveIcon
                                        : row.name().find(".BMP") != std::string::npos ||
                                                row.name().find(".GIF") != std::string::npos
                                            ? tambor::kPictureIcon
@@ -220,9 +220,12 @@ TEST(ViewerListing, TheBufferGrowsToWhatTheLibraryNeedsUpToTheCeiling) {
 TEST(ViewerListing, FoldersOfEndedViewersGoAtTheNextStart) {
     char temp[MAX_PATH] = {};
     GetTempPathA(sizeof temp, temp);
-    const std::string ended = std::string(temp) + "TMBffffff0_1";  // no such process
-    const std::string mine = std::string(temp) + "TMB" +
-                             [] { char h[16]; snprintf(h, sizeof h, "%lx", GetCurrentProcessId()); return std::string(h); }() + "_ffff";
+    const std::string ended = std::string(temp) + "TMBffffff0_1"; // no such process
+    const std::string mine = std::string(temp) + "TMB" + [] {
+        char h[16];
+        snprintf(h, sizeof h, "%lx", GetCurrentProcessId());
+        return std::string(h);
+    }() + "_ffff";
     for (const std::string& f : {ended, mine}) {
         CreateDirectoryA(f.c_str(), nullptr);
         std::ofstream(f + "\\HELD.TXT") << "left behind";
@@ -239,11 +242,11 @@ TEST(ViewerListing, NamesDifferingInCaseInByteOrderAndLongNamesWhole) {
     TempFolder folder;
     const std::string longName = "a_long_picture_name_beyond_twenty_characters.gif";
     const std::string archive = folder.file(
-        "CASES.TAR", hostile::tar({{"b.txt", "1"}, {"B.TXT", "2"}, {"a.txt", "3"}, {longName, "4"}}));
+        "CASES.TAR",
+        hostile::tar({{"b.txt", "1"}, {"B.TXT", "2"}, {"a.txt", "3"}, {longName, "4"}}));
     tambor::TLZHListDocument* doc = app.open(archive);
     ASSERT_NE(doc, nullptr);
-    EXPECT_EQ(app.names(*doc),
-              (std::vector<std::string>{"B.TXT", "a.txt", longName, "b.txt"}));
+    EXPECT_EQ(app.names(*doc), (std::vector<std::string>{"B.TXT", "a.txt", longName, "b.txt"}));
     EXPECT_EQ(app.view(*doc)->row(app.rowOf(*doc, longName))->icon, tambor::kPictureIcon);
 }
 
@@ -360,10 +363,8 @@ TEST(ViewerMembers, CopiesLiveInPrivateFoldersAndLeaveOtherFilesAlone) {
     const std::string mine = std::string(temp) + "README.TXT";
     { std::ofstream(mine) << "mine"; }
 
-    tambor::TemporaryMember a =
-        tambor::extractMember(folder.path() + "\\A.ZIP", "README.TXT");
-    tambor::TemporaryMember b =
-        tambor::extractMember(folder.path() + "\\B.ZIP", "README.TXT");
+    tambor::TemporaryMember a = tambor::extractMember(folder.path() + "\\A.ZIP", "README.TXT");
+    tambor::TemporaryMember b = tambor::extractMember(folder.path() + "\\B.ZIP", "README.TXT");
     ASSERT_FALSE(a.empty());
     ASSERT_FALSE(b.empty());
     EXPECT_NE(a.file(), b.file());
@@ -386,9 +387,9 @@ TEST(ViewerMembers, CopiesLiveInPrivateFoldersAndLeaveOtherFilesAlone) {
 
 TEST(ViewerMembers, DirectoryPartsAndBlanksInNames) {
     TempFolder folder;
-    const std::string archive = folder.file(
-        "PARTS.TAR",
-        hostile::tar({{"docs/guide/INTRO.TXT", "intro"}, {"my notes;1.txt", "notes"}}));
+    const std::string archive =
+        folder.file("PARTS.TAR",
+                    hostile::tar({{"docs/guide/INTRO.TXT", "intro"}, {"my notes;1.txt", "notes"}}));
     ListingApp app;
     for (const char* member : {"docs/guide/INTRO.TXT", "my notes;1.txt"}) {
         tambor::TemporaryMember copy = tambor::extractMember(archive, member);
@@ -455,7 +456,8 @@ TEST(ViewerMembers, AssociatedProgramGetsTheQuotedCopyAndProgramsNeverRun) {
     auto* doc = static_cast<tambor::TLZHRegDocument*>(
         app.docManager().createDocument(app.external(), "MY DOC.TMBPROBE", archive, 0));
     ASSERT_NE(doc, nullptr);
-    ASSERT_TRUE(viewertest::waitUntil([&] { return readFile(log).find('\n') != std::string::npos; }));
+    ASSERT_TRUE(
+        viewertest::waitUntil([&] { return readFile(log).find('\n') != std::string::npos; }));
     EXPECT_EQ(readFile(log), "\"" + doc->temporaryFile() + "\"\n");
     const std::string copy = doc->temporaryFile();
 
@@ -466,7 +468,8 @@ TEST(ViewerMembers, AssociatedProgramGetsTheQuotedCopyAndProgramsNeverRun) {
     EXPECT_TRUE(exists(program->temporaryFile()));
     // Started programs come back within a moment: a second document's start shows the order.
     app.docManager().createDocument(app.external(), "MY DOC.TMBPROBE", archive, 0);
-    ASSERT_TRUE(viewertest::waitUntil([&] { return readFile(log).find('\n') != std::string::npos; }));
+    ASSERT_TRUE(
+        viewertest::waitUntil([&] { return readFile(log).find('\n') != std::string::npos; }));
     const std::string started = readFile(log);
     EXPECT_EQ(std::count(started.begin(), started.end(), '\n'), 1);
     EXPECT_FALSE(exists(folderOf(program->temporaryFile()) + "\\viewer_probe.log"));
@@ -493,7 +496,7 @@ TEST(ViewerMembers, ExpandCallbackIsExportedAndDrawsTheBar) {
     request.nPercent = 50;
     EXPECT_EQ(ExpandCallback(KACB_PERCENT, &request), 0);
     HDC dc = GetDC(bar);
-    EXPECT_EQ(GetPixel(dc, 60, 18), RGB(0, 0, 255));      // done: blue
+    EXPECT_EQ(GetPixel(dc, 60, 18), RGB(0, 0, 255)); // done: blue
     EXPECT_EQ(GetPixel(dc, 99, 18), RGB(0, 0, 255));
     EXPECT_EQ(GetPixel(dc, 100, 18), RGB(192, 192, 192)); // to do: light grey
     EXPECT_EQ(GetPixel(dc, 190, 18), RGB(192, 192, 192));

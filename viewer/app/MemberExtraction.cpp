@@ -84,8 +84,8 @@ bool isSzdd(const std::string& path) {
     if (file == INVALID_HANDLE_VALUE) return false;
     char magic[4] = {};
     DWORD got = 0;
-    bool szdd = ReadFile(file, magic, 4, &got, nullptr) && got == 4 &&
-                std::string(magic, 4) == "SZDD";
+    bool szdd =
+        ReadFile(file, magic, 4, &got, nullptr) && got == 4 && std::string(magic, 4) == "SZDD";
     CloseHandle(file);
     return szdd;
 }

@@ -26,8 +26,8 @@ constexpr int kListBoxId = 1;
 constexpr DWORD kNameBufferSize = 32767;
 // The classic multiple-selection dialog returns its names separated by blanks, so files in a
 // folder with a blank could not be added; the Explorer form separates them by NULs.
-constexpr DWORD kAddFlags = OFN_ALLOWMULTISELECT | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST |
-                            OFN_HIDEREADONLY | OFN_EXPLORER;
+constexpr DWORD kAddFlags =
+    OFN_ALLOWMULTISELECT | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_EXPLORER;
 
 mdi::Application* app() {
     return mdi::Application::current();
@@ -66,8 +66,8 @@ TTamborLine::TTamborLine(std::string_view line, tamborListView& owner)
     icon = rowIconFor(docTemplate ? std::string_view(docTemplate->defaultExtension()) : "");
 }
 
-void drawListingRow(HDC dc, const TTamborLine& row, const RECT& band,
-                    const ListingColumns& columns, bool selected, HFONT font, HBITMAP picture) {
+void drawListingRow(HDC dc, const TTamborLine& row, const RECT& band, const ListingColumns& columns,
+                    bool selected, HFONT font, HBITMAP picture) {
     HGDIOBJ oldFont = font ? SelectObject(dc, font) : nullptr;
     FillRect(dc, &band, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
     SetBkColor(dc, GetSysColor(selected ? COLOR_ACTIVECAPTION : COLOR_WINDOW));
@@ -130,11 +130,10 @@ bool tamborListView::createWindow(HWND parent) {
     if (!create(0, kClassName, "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 0, 0, parent,
                 nullptr))
         return false;
-    list_ = CreateWindowExA(0, "LISTBOX", "",
-                            WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_NOTIFY |
-                                LBS_NOINTEGRALHEIGHT | LBS_OWNERDRAWFIXED,
-                            0, 0, 0, 0, handle(), HMENU(INT_PTR(kListBoxId)),
-                            GetModuleHandleA(nullptr), nullptr);
+    list_ = CreateWindowExA(
+        0, "LISTBOX", "",
+        WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | LBS_OWNERDRAWFIXED,
+        0, 0, 0, 0, handle(), HMENU(INT_PTR(kListBoxId)), GetModuleHandleA(nullptr), nullptr);
     if (!list_) {
         document().postError(32511); // "Insufficient memory for view."
         return false;
@@ -214,8 +213,8 @@ void tamborListView::deleteSelected() {
     if (!selected || !confirm(IDS_CONFIRM_DELETE)) return;
     WaitCursor wait;
     const std::string quoted = kopra::quoteListedName(selected->name());
-    if (KADeleteDirect(handle(), document().path().c_str(), quoted.c_str(), KAF_NOPATHS,
-                       nullptr) == 0) {
+    if (KADeleteDirect(handle(), document().path().c_str(), quoted.c_str(), KAF_NOPATHS, nullptr) ==
+        0) {
         SendMessageA(list_, LB_DELETESTRING, WPARAM(index), 0);
         if (index < rowCount()) SendMessageA(list_, LB_SETCURSEL, WPARAM(index), 0);
     }
@@ -333,7 +332,8 @@ LRESULT tamborListView::windowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         return TRUE;
     }
     case WM_DELETEITEM:
-        delete reinterpret_cast<TTamborLine*>(reinterpret_cast<DELETEITEMSTRUCT*>(lParam)->itemData);
+        delete reinterpret_cast<TTamborLine*>(
+            reinterpret_cast<DELETEITEMSTRUCT*>(lParam)->itemData);
         return TRUE;
     case WM_GETMINMAXINFO: {
         auto* app = dynamic_cast<tamborApp*>(mdi::Application::current());

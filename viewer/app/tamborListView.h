@@ -49,8 +49,8 @@ class TTamborLine {
 // white behind the picture, the name from column 0 on with the selection's colours up to the
 // band's right end, the values right-aligned at columns 2 to 6, the picture's upper 12 by 12
 // pixels at the band's left edge. The font and picture are the caller's.
-void drawListingRow(HDC dc, const TTamborLine& row, const RECT& band,
-                    const ListingColumns& columns, bool selected, HFONT font, HBITMAP picture);
+void drawListingRow(HDC dc, const TTamborLine& row, const RECT& band, const ListingColumns& columns,
+                    bool selected, HFONT font, HBITMAP picture);
 
 class tamborListView : public mdi::View, public mdi::Window {
   public:

@@ -56,8 +56,8 @@ std::optional<std::string> memberFileName(std::string_view member) {
     std::string_view name = member.substr(fileNameStart(member));
     if (name.empty() || onlyDotsAndBlanks(name) || isDeviceName(name)) return std::nullopt;
     for (char c : name)
-        if (static_cast<unsigned char>(c) < 32 || std::string_view("<>\"|?*").find(c) !=
-                                                      std::string_view::npos)
+        if (static_cast<unsigned char>(c) < 32 ||
+            std::string_view("<>\"|?*").find(c) != std::string_view::npos)
             return std::nullopt;
     return std::string(name);
 }
