@@ -1,20 +1,8 @@
 #include "ProgramNames.h"
 
-namespace kopra {
+#include "AsciiCase.h"
 
-namespace {
-
-bool sameIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i] >= 'a' && a[i] <= 'z' ? char(a[i] - 32) : a[i];
-        char y = b[i] >= 'a' && b[i] <= 'z' ? char(b[i] - 32) : b[i];
-        if (x != y) return false;
-    }
-    return true;
-}
-
-} // namespace
+namespace common {
 
 bool runsAsProgram(std::string_view fileName, std::string_view pathext) {
     while (!fileName.empty() && (fileName.back() == '.' || fileName.back() == ' '))
@@ -27,15 +15,15 @@ bool runsAsProgram(std::string_view fileName, std::string_view pathext) {
         ".MSC", ".HTA", ".VBS", ".VBE", ".JS",  ".JSE",         ".WSF",    ".WSH", ".WS",  ".PS1",
         ".REG", ".INF", ".URL", ".SCF", ".JAR", ".APPLICATION", ".GADGET", ".SHS"};
     for (std::string_view program : kPrograms)
-        if (sameIgnoringCase(ext, program)) return true;
+        if (equalsIgnoringCase(ext, program)) return true;
     while (!pathext.empty()) {
         std::size_t end = pathext.find(';');
         std::string_view entry = pathext.substr(0, end);
-        if (!entry.empty() && sameIgnoringCase(ext, entry)) return true;
+        if (!entry.empty() && equalsIgnoringCase(ext, entry)) return true;
         if (end == std::string_view::npos) break;
         pathext.remove_prefix(end + 1);
     }
     return false;
 }
 
-} // namespace kopra
+} // namespace common

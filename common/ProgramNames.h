@@ -2,7 +2,7 @@
 // Names of files that Windows runs rather than opens as documents.
 #include <string_view>
 
-namespace kopra {
+namespace common {
 
 // Whether Windows would run a file of this name as a program or script rather than open it as
 // a document: its extension (after trailing dots and blanks, which Windows drops) is one of
@@ -10,4 +10,4 @@ namespace kopra {
 // and installers (".EXE", ".COM", ".BAT", ".CMD", ".SCR", ".PIF", ".LNK", ".VBS", ".JS", ...).
 bool runsAsProgram(std::string_view fileName, std::string_view pathext);
 
-} // namespace kopra
+} // namespace common

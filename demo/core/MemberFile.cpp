@@ -1,5 +1,6 @@
 #include "MemberFile.h"
 
+#include "AsciiCase.h"
 #include "Text.h"
 
 namespace quillet {
@@ -30,7 +31,7 @@ bool opensInBrowser(std::string_view path) {
     if (dot == std::string_view::npos) return false;
     std::string_view rest = path.substr(dot);
     for (std::string_view ext : {".LZH", ".ZIP", ".ARC", ".ARJ", ".RAR", ".TAR"})
-        if (equalsIgnoringCase(rest, ext)) return true;
+        if (common::equalsIgnoringCase(rest, ext)) return true;
     return false;
 }
 

@@ -23,7 +23,7 @@ bool opensInBrowser(std::string_view path);
 std::string_view memberFileName(std::string_view member);
 
 // Whether Windows would run a file of this name as a program or script (see ProgramNames.h).
-using kopra::runsAsProgram;
+using common::runsAsProgram;
 
 // The name of a private folder for one extraction: "qlt" and the number in hex, without a ".",
 // so that the path's first "." is still the member's own.

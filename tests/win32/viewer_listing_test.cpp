@@ -126,7 +126,7 @@ int pack(const std::string& archive, const std::string& folder,
          const std::vector<std::string>& names) {
     std::string list;
     for (const auto& n : names)
-        list += kopra::quoteListedName(n) + " ";
+        list += common::quoteListedName(n) + " ";
     return KAAppendDirect(nullptr, archive.c_str(), folder.c_str(), list.c_str(), KAF_NOPATHS,
                           nullptr);
 }

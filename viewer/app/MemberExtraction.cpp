@@ -172,7 +172,7 @@ TemporaryMember extractMember(const std::string& archive, const std::string& mem
     std::string folder = makeMemberFolder();
     if (folder.empty()) return {};
 
-    const std::string quoted = kopra::quoteListedName(member);
+    const std::string quoted = common::quoteListedName(member);
     HWND main = mainWindow();
     KAREQUEST request{};
     request.lStructSize = sizeof request;

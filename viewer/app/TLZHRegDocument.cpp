@@ -19,7 +19,7 @@ TLZHRegView::TLZHRegView(mdi::Document& document) : mdi::View(document) {
     char pathext[512] = {};
     GetEnvironmentVariableA("PATHEXT", pathext, sizeof pathext);
     const size_t slash = path.find_last_of("\\/");
-    if (kopra::runsAsProgram(slash == std::string::npos ? path : path.substr(slash + 1), pathext))
+    if (common::runsAsProgram(slash == std::string::npos ? path : path.substr(slash + 1), pathext))
         return;
     char program[MAX_PATH + 1] = {};
     if (INT_PTR(FindExecutableA(path.c_str(), ".", program)) < 32 || !program[0]) return;

@@ -212,7 +212,7 @@ void tamborListView::deleteSelected() {
     const TTamborLine* selected = index == LB_ERR ? nullptr : row(index);
     if (!selected || !confirm(IDS_CONFIRM_DELETE)) return;
     WaitCursor wait;
-    const std::string quoted = kopra::quoteListedName(selected->name());
+    const std::string quoted = common::quoteListedName(selected->name());
     if (KADeleteDirect(handle(), document().path().c_str(), quoted.c_str(), KAF_NOPATHS, nullptr) ==
         0) {
         SendMessageA(list_, LB_DELETESTRING, WPARAM(index), 0);
@@ -253,7 +253,7 @@ size_t tamborListView::appendFiles(const std::vector<std::string>& files) {
     WaitCursor wait;
     size_t added = 0;
     for (const std::string& file : files) {
-        const std::string quoted = kopra::quoteListedName(file);
+        const std::string quoted = common::quoteListedName(file);
         if (KAAppendDirect(handle(), document().path().c_str(), nullptr, quoted.c_str(),
                            KAF_NOPATHS, nullptr) != 0)
             break;

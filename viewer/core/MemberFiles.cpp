@@ -3,20 +3,14 @@
 #include <cctype>
 #include <cstdio>
 
+#include "AsciiCase.h"
+
 namespace tambor {
 
 namespace {
 
-char upper(char c) {
-    return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
-}
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (upper(a[i]) != upper(b[i])) return false;
-    return true;
-}
+using common::equalsIgnoringCase;
+using common::upperAscii;
 
 bool onlyDotsAndBlanks(std::string_view part) {
     return part.find_first_not_of(". ") == std::string_view::npos;
@@ -73,7 +67,7 @@ unsigned long memberFolderOwner(std::string_view folderName) {
     unsigned long owner = 0;
     size_t i = 3;
     for (; i < folderName.size() && folderName[i] != '_'; ++i) {
-        char c = upper(folderName[i]);
+        char c = upperAscii(folderName[i]);
         int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
         if (digit < 0 || i > 10) return 0;
         owner = owner * 16 + unsigned(digit);
