@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "ProgramNames.h"
+
 namespace quillet {
 
 // The extracted copy of a member: the directory, "\" and the member's file name. Members are
@@ -20,11 +22,8 @@ bool opensInBrowser(std::string_view path);
 // their paths).
 std::string_view memberFileName(std::string_view member);
 
-// Whether Windows would run a file of this name as a program or script rather than open it as
-// a document: its extension (after trailing dots and blanks, which Windows drops) is one of
-// PATHEXT's (";"-separated, ".EXE;.BAT" ...) or of the fixed list of programs, scripts, links
-// and installers (".EXE", ".COM", ".BAT", ".CMD", ".SCR", ".PIF", ".LNK", ".VBS", ".JS", ...).
-bool runsAsProgram(std::string_view fileName, std::string_view pathext);
+// Whether Windows would run a file of this name as a program or script (see ProgramNames.h).
+using common::runsAsProgram;
 
 // The name of a private folder for one extraction: "qlt" and the number in hex, without a ".",
 // so that the path's first "." is still the member's own.

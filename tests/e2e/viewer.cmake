@@ -7,6 +7,6 @@ if(TARGET tambor32 AND TARGET demo_sample)
     VIEWER_SAMPLE="${CMAKE_BINARY_DIR}/samples/SAMPLE.ZIP"
     VIEWER_MEMBERS="${CMAKE_BINARY_DIR}/samples/viewer"
     VIEWER_SCREENSHOTS="${KOPRA_SCREENSHOTS}")
-  add_dependencies(viewer_gui_tests viewer_run)
+  add_dependencies(viewer_gui_tests viewer_run viewer_open_probe)
   set_tests_properties(viewer_gui_tests PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE)
 endif()

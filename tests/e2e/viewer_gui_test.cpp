@@ -69,6 +69,7 @@ TEST_F(ViewerGui, DroppedFilesOpenOnFrameAndClient) {
     const std::string noExtension = folder_.file("NOTES", "no extension\r\n");
     const std::string compressed = folder_.file("CHANGES.TX_", "matched as CHANGES.TXT\r\n");
     const std::string help = folder_.file("GUIDE.HLP", "handed to another program\r\n");
+    ProbeAssociation helpFiles(".HLP");
     Viewer viewer({});
     ASSERT_NE(viewer.frame(), nullptr);
 

@@ -5,15 +5,24 @@ if(TARGET tambor32)
   kopra_test(viewer_tests
     viewer_resources_test.cpp
     viewer_app_test.cpp
+    viewer_listing_test.cpp
     viewer_program_test.cpp
     $<TARGET_OBJECTS:tambor_resources>
-    LIBS tambor_app)
+    LIBS tambor_app kopra_lzh)
   target_include_directories(viewer_tests PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}")
   add_dependencies(viewer_tests viewer_run)
   # GCC 12 at -O2 warns about its own string code inlined into the tests (false alarms).
   target_compile_options(viewer_tests PRIVATE -Wno-restrict -Wno-stringop-overread)
+  # The program a test associates with a file type: it notes what it was started with.
+  add_executable(viewer_open_probe WIN32 viewer_open_probe.cpp)
+  add_dependencies(viewer_tests viewer_open_probe)
+  # The samples as DOS paths, which every archiver program reads.
+  string(REPLACE "/" "\\\\" viewer_samples "Z:${CMAKE_BINARY_DIR}/samples")
+  string(REPLACE "/" "\\\\" viewer_source_samples "Z:${CMAKE_SOURCE_DIR}/samples")
   target_compile_definitions(viewer_tests PRIVATE
-    VIEWER_SAMPLE="${CMAKE_BINARY_DIR}/samples/SAMPLE.ZIP")
+    VIEWER_SAMPLE="${CMAKE_BINARY_DIR}/samples/SAMPLE.ZIP"
+    VIEWER_SAMPLES="${viewer_samples}"
+    VIEWER_SOURCE_SAMPLES="${viewer_source_samples}")
   # WIN.INI's language entry and window activation are shared with every other program.
   set_tests_properties(viewer_tests PROPERTIES RUN_SERIAL TRUE)
 endif()
@@ -37,4 +46,14 @@ if(TARGET tambor32)
                  $<TARGET_OBJECTS:tambor_resources>)
   target_link_libraries(viewer_open_bench PRIVATE tambor_app)
   target_include_directories(viewer_open_bench PRIVATE "${CMAKE_SOURCE_DIR}/bench")
+endif()
+
+# The viewer's share of listing and viewing beside the archiver library's (not a test):
+#   tools/wine-run build/win32/bin/viewer_listing_bench.exe [N]
+if(TARGET tambor32)
+  add_executable(viewer_listing_bench "${CMAKE_SOURCE_DIR}/bench/viewer_listing_bench.cpp"
+                                      $<TARGET_OBJECTS:tambor_resources>)
+  target_link_libraries(viewer_listing_bench PRIVATE tambor_app)
+  target_include_directories(viewer_listing_bench PRIVATE "${CMAKE_SOURCE_DIR}/bench")
+  target_compile_options(viewer_listing_bench PRIVATE -Wno-restrict) # GCC 12's false alarm
 endif()

@@ -13,7 +13,7 @@
 #include "DocTemplate.h"
 #include "FrameWindow.h"
 #include "MenuDescriptor.h"
-#include "Placeholders.h"
+#include "TLZHFileDocument.h"
 #include "MessageBoxCatcher.h"
 #include "TemplateTable.h"
 #include "kopra32.h"
@@ -100,6 +100,13 @@ TEST(ViewerFramework, AViewMenuReplacesTheGroupsItFills) {
     EXPECT_EQ(main.group(mdi::MenuDescriptor::kFile)[0].id, 65535u);
 }
 
+// A view without a window.
+class BareView : public mdi::View {
+  public:
+    using mdi::View::View;
+    const char* viewName() const override { return "Plain"; }
+};
+
 // An application that is never run: the document manager's reports need one.
 class QuietApp : public mdi::Application {
   public:
@@ -116,9 +123,9 @@ TEST(ViewerFramework, OpeningReportsFailuresAndFilesAlreadyLoaded) {
     mdi::DocTemplate text(
         "Text", "*.TXT", "TXT", "", mdi::kAutoDelete | mdi::kOpenOnCreate,
         [](mdi::DocTemplate& t, mdi::Document* parent) {
-            return std::make_unique<tambor::FileTextDocument>(t, parent);
+            return std::make_unique<tambor::TLZHFileDocument>(t, parent);
         },
-        [](mdi::Document& d) { return std::make_unique<tambor::WindowlessView>(d, "Plain"); });
+        [](mdi::Document& d) { return std::make_unique<BareView>(d); });
     char folder[MAX_PATH] = {}, path[MAX_PATH] = {};
     GetTempPathA(sizeof folder, folder);
     GetTempFileNameA(folder, "VWT", 0, path);

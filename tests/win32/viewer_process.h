@@ -101,6 +101,42 @@ class ProfileEntry {
     std::string old_;
 };
 
+// For the life of the object, files of type `extension` (".HLP") open with the test's probe
+// program (viewer_open_probe.exe, which notes its arguments in viewer_probe.log beside itself
+// and ends), so that no real program is left running after a test.
+class ProbeAssociation {
+  public:
+    explicit ProbeAssociation(const std::string& extension) : extension_(extension) {
+        LONG size = sizeof old_;
+        had_ = RegQueryValueA(HKEY_CLASSES_ROOT, extension_.c_str(), old_, &size) == 0;
+        set(extension_, "tmbprobefile");
+        set("tmbprobefile\\shell\\open\\command",
+            "\"" + programDirectory() + "\\viewer_open_probe.exe\" \"%1\"");
+    }
+    ~ProbeAssociation() {
+        if (had_)
+            set(extension_, old_);
+        else
+            RegDeleteKeyA(HKEY_CLASSES_ROOT, extension_.c_str());
+        RegDeleteTreeA(HKEY_CLASSES_ROOT, "tmbprobefile");
+    }
+    ProbeAssociation(const ProbeAssociation&) = delete;
+    ProbeAssociation& operator=(const ProbeAssociation&) = delete;
+
+    static std::string log() { return programDirectory() + "\\viewer_probe.log"; }
+
+  private:
+    static void set(const std::string& key, const std::string& value) {
+        HKEY k;
+        if (RegCreateKeyA(HKEY_CLASSES_ROOT, key.c_str(), &k) != 0) return;
+        RegSetValueA(k, nullptr, REG_SZ, value.c_str(), DWORD(value.size()));
+        RegCloseKey(k);
+    }
+    std::string extension_;
+    char old_[256] = {};
+    bool had_ = false;
+};
+
 // One running tambor32.exe.
 class Viewer {
   public:

@@ -50,9 +50,13 @@ TEST_F(ViewerProgram, CommandLineOpensEachFileOnceInOrder) {
     const std::string notes = folder_.file("NOTES", "no extension: text\n");
     const std::string help = folder_.file("MANUAL.HLP", "help file: another program's\n");
     // The same path twice: the second is skipped. A help file's view has no window.
+    ProbeAssociation helpFiles(".HLP");
     Viewer viewer({a, notes, a, help, b});
     ASSERT_NE(viewer.frame(), nullptr);
     EXPECT_EQ(windowText(viewer.frame()), "TAMBOR Archiv-Viewer");
+    // Starting the help file's program waits for it while answering sent messages, so the
+    // frame may answer before the last file is open.
+    waitUntil([&] { return viewer.childTitles().size() >= 3; });
     EXPECT_EQ(viewer.childTitles(), (std::vector<std::string>{a, notes, b}));
 }
 

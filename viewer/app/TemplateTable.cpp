@@ -1,9 +1,11 @@
 #include "TemplateTable.h"
 
-#include "Placeholders.h"
+#include "tamborEditView.h"
+#include "tamborListView.h"
 #include "TLZHBmpDocument.h"
 #include "TLZHBmpView.h"
-#include "tamborEditView.h"
+#include "TLZHListDocument.h"
+#include "TLZHRegDocument.h"
 #include "kopra32.h"
 #include "mrd32.h"
 #include "resource.h"
@@ -17,8 +19,7 @@ namespace {
 constexpr unsigned kFlags =
     mdi::kAutoDelete | mdi::kOpenOnCreate | mdi::kUpdateDirectory | mdi::kReadOnlyBox;
 
-// Until the archive and external-program classes exist, their templates make the stand-ins,
-// under the names and menus of the real views.
+// The kind of document and view each template makes.
 enum class Kind { Listing, Text, Picture, External };
 
 struct Row {
@@ -44,7 +45,7 @@ mdi::DocTemplate::MakeDocument documentMaker(Kind kind) {
     switch (kind) {
     case Kind::Listing:
         return [](mdi::DocTemplate& t, mdi::Document* parent) {
-            return std::make_unique<ListingTextDocument>(t, parent);
+            return std::make_unique<TLZHListDocument>(t, parent);
         };
     case Kind::Text:
         return [](mdi::DocTemplate& t, mdi::Document* parent) {
@@ -58,16 +59,14 @@ mdi::DocTemplate::MakeDocument documentMaker(Kind kind) {
         break;
     }
     return [](mdi::DocTemplate& t, mdi::Document* parent) {
-        return std::make_unique<FileTextDocument>(t, parent);
+        return std::make_unique<TLZHRegDocument>(t, parent);
     };
 }
 
 mdi::DocTemplate::MakeView viewMaker(Kind kind) {
     switch (kind) {
     case Kind::Listing:
-        return [](mdi::Document& d) {
-            return std::make_unique<PlainTextView>(d, "List View", IDM_LISTVIEW);
-        };
+        return [](mdi::Document& d) { return std::make_unique<tamborListView>(d); };
     case Kind::Text:
         return [](mdi::Document& d) {
             return std::make_unique<tamborEditView>(static_cast<TLZHFileDocument&>(d));
@@ -79,7 +78,7 @@ mdi::DocTemplate::MakeView viewMaker(Kind kind) {
     case Kind::External:
         break;
     }
-    return [](mdi::Document& d) { return std::make_unique<WindowlessView>(d, "TLZHRegView"); };
+    return [](mdi::Document& d) { return std::make_unique<TLZHRegView>(d); };
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "ChildWindow.h"
 #include "DocManager.h"
+#include "MemberExtraction.h"
 #include "Document.h"
 #include "StartupRules.h"
 #include "StockIds.h"
@@ -67,6 +68,8 @@ void tamborApp::chooseLanguage() {
 }
 
 void tamborApp::initInstance() {
+    // Member copies that programs still held when an earlier viewer ended.
+    tambor::removeAbandonedMemberFolders();
     chooseLanguage();
     mdi::Application::initInstance();
     DragAcceptFiles(mainWindow()->handle(), TRUE);

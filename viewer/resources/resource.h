@@ -68,6 +68,14 @@
 #define IDS_ADD_TITLE 1203
 #define IDS_LISTING_TITLE 1204
 #define IDS_LISTING_HEADER 1205
+#define IDS_UNSAFE_MEMBER 1210     // a member name that would lead out of its folder
+#define IDS_LISTING_TOO_LONG 1211  // a listing beyond what the viewer reads
+
+// The listing rows' pictures
+#define IDB_ROW_PICTURE 3401
+#define IDB_ROW_TEXT 3402
+#define IDB_ROW_ARCHIVE 3403
+#define IDB_ROW_PROGRAM 3404
 
 // About box controls
 #define IDC_ABOUT_VERSION 22001

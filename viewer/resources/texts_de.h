@@ -108,6 +108,8 @@
 #define TX_CONFIRM_ADD "Bitte best\344tigen Sie das Hinzuf\374gen zum Archiv"
 #define TX_ADD_TITLE "Datei(en) zum Archiv hinzuf\374gen"
 #define TX_LISTING_TITLE "Inhalt des Archivs %s Seite %d von %d"
+#define TX_UNSAFE_MEMBER "Der Name %s f\374hrt aus dem Ordner f\374r tempor\344re Dateien hinaus. Die Datei wird nicht ausgepackt."
+#define TX_LISTING_TOO_LONG "Das Inhaltsverzeichnis von %s braucht %lu Bytes, mehr als die %lu Bytes, die dieses Programm liest."
 #define TX_LISTING_HEADER "Datei- name|Origi- nalgr\366\337e|Gepackte Gr\366\337e|Rate|Datum|Uhrzeit|"
 
 #define TX_UNABLE_TO_OPEN "Das Dokument kann nicht ge\366ffnet werden."

@@ -107,6 +107,8 @@
 #define TX_CONFIRM_ADD "Please confirm your Archiv add request"
 #define TX_ADD_TITLE "Add File(s) to an Archiv"
 #define TX_LISTING_TITLE "Listing of Archiv %s Page %d of %d"
+#define TX_UNSAFE_MEMBER "The member name %s leads outside the folder for temporary files. It is not extracted."
+#define TX_LISTING_TOO_LONG "The listing of %s needs %lu bytes, more than the %lu bytes this viewer reads."
 #define TX_LISTING_HEADER "File- name|Uncom- pressed Size|Com- pressed Size|ratio|File Date|File Time|"
 
 #define TX_UNABLE_TO_OPEN "Unable to open document."

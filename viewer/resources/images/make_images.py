@@ -192,7 +192,70 @@ FACES = {
 }
 
 
+# The 16 colours of the standard VGA palette, which the row pictures use.
+VGA16 = [(0, 0, 0), (128, 0, 0), (0, 128, 0), (128, 128, 0), (0, 0, 128), (128, 0, 128),
+         (0, 128, 128), (192, 192, 192), (128, 128, 128), (255, 0, 0), (0, 255, 0),
+         (255, 255, 0), (0, 0, 255), (255, 0, 255), (0, 255, 255), (255, 255, 255)]
+
+
+def write_bmp16(name, canvas):
+    """16 colours (4 bits a pixel) with the VGA palette; every colour must be one of it."""
+    row = ((canvas.w * 4 + 31) // 32) * 4
+    data = bytearray()
+    for y in reversed(range(canvas.h)):
+        indices = [VGA16.index(c) for c in canvas.px[y]] + [0]
+        line = bytes((indices[x] << 4) | (indices[x + 1] if x + 1 < canvas.w else 0)
+                     for x in range(0, canvas.w, 2))
+        data += line + bytes(row - len(line))
+    palette = b"".join(bytes((b, g, r, 0)) for (r, g, b) in VGA16)
+    header = struct.pack("<IiiHHIIiiII", 40, canvas.w, canvas.h, 1, 4, 0, len(data), 2835,
+                         2835, 16, 0)
+    offset = 14 + len(header) + len(palette)
+    head = b"BM" + struct.pack("<IHHI", offset + len(data), 0, 0, offset)
+    (HERE / name).write_bytes(head + header + palette + data)
+
+
+def row_picture(paper, draw):
+    """A listing row's picture: 12 by 13 pixels, of which the upper 12 by 12 are shown."""
+    c = Canvas(12, 13, WHITE)
+    c.rect(1, 0, 10, 11, BLACK, paper)
+    c.set(9, 0, WHITE)
+    c.set(10, 0, WHITE)
+    c.set(10, 1, WHITE)
+    c.line(9, 0, 10, 1, BLACK)
+    draw(c)
+    return c
+
+
+def picture_rows(c):
+    c.rect(3, 6, 8, 9, (0, 128, 0), (0, 128, 0))
+    c.line(3, 6, 5, 4, (0, 128, 0))
+    c.rect(6, 2, 7, 3, (255, 255, 0), (255, 255, 0))
+    c.rect(3, 2, 5, 3, (0, 0, 255), (0, 0, 255))
+
+
+def text_rows(c):
+    for y in (3, 5, 7, 9):
+        c.line(3, y, 8, y, (0, 0, 128))
+
+
+def archive_rows(c):
+    for y in range(2, 11):
+        for x in range(2, 10):
+            c.set(x, y, (0, 128, 0) if (x + y) % 3 else (0, 255, 255))
+
+
+ROW_PICTURES = {
+    3401: (WHITE, picture_rows),            # a small picture
+    3402: (WHITE, text_rows),               # a page of text
+    3403: (WHITE, archive_rows),            # a page with a green and cyan pattern: archives
+    3404: ((255, 255, 0), lambda c: None),  # a yellow page: the associated program
+}
+
+
 def main():
+    for number, (paper, draw) in ROW_PICTURES.items():
+        write_bmp16(f"row{number}.bmp", row_picture(paper, draw))
     write_ico("tambor.ico", main_icon())
     write_ico("document.ico", page_icon())
     for step in range(8):
