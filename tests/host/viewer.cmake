@@ -1,4 +1,5 @@
-# Viewer: template matching and the start-up rules.
+# Viewer: template matching, the start-up rules, printed pages and the preview.
 kopra_test(viewer_host_tests
   viewer_core_test.cpp
+  viewer_print_layout_test.cpp
   LIBS tambor_core)
