@@ -17,3 +17,21 @@ if(TARGET tambor32)
   # WIN.INI's language entry and window activation are shared with every other program.
   set_tests_properties(viewer_tests PROPERTIES RUN_SERIAL TRUE)
 endif()
+
+# Printing and the preview in this process; the jobs it keeps are read back with ghostscript.
+if(TARGET tambor32)
+  set(VIEWER_PRINTOUTS "${CMAKE_BINARY_DIR}/printouts")
+  kopra_test(viewer_print_tests
+    viewer_print_test.cpp
+    $<TARGET_OBJECTS:tambor_resources>
+    LIBS tambor_app)
+  target_include_directories(viewer_print_tests PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}")
+  add_dependencies(viewer_print_tests TMBDEU32 TMBVARNT)
+  target_compile_definitions(viewer_print_tests PRIVATE VIEWER_PRINTOUTS="${VIEWER_PRINTOUTS}")
+  # The printer writes every job to one file.
+  set_tests_properties(viewer_print_tests PROPERTIES RUN_SERIAL TRUE FIXTURES_SETUP viewer_printouts)
+  add_test(NAME viewer_print_pages
+           COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/viewer_print_check.sh" "${VIEWER_PRINTOUTS}")
+  set_tests_properties(viewer_print_pages PROPERTIES LABELS wine FIXTURES_REQUIRED viewer_printouts
+                       SKIP_RETURN_CODE 77)
+endif()

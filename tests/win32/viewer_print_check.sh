@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# viewer_print_check.sh DIR: reads back with ghostscript the jobs that viewer_print_tests kept
+# in DIR (NAME.ps with NAME.expected: the first page's title line, the page count, then the
+# listing's rows in order). Every page must carry its title, every row must be printed exactly
+# once and in order, and the picture's page must have its marks at the top-left corner. Leaves
+# the pages as pictures DIR/NAME-pageN.png. Exit 77 (skipped) when nothing was kept.
+set -eu
+dir=$1
+[ -s "$dir/listing.ps" ] || { echo "no printouts from viewer_print_tests"; exit 77; }
+status=0
+fail() { echo "$*"; status=1; }
+
+text() { # text FILE [N]: the text of page N or of all pages, plain blanks and line ends
+  local range=()
+  [ $# = 1 ] || range=(-dFirstPage="$2" -dLastPage="$2")
+  gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=txtwrite "${range[@]}" -sOutputFile=- "$1" |
+    sed 's/\xc2\xa0/ /g; s/\r$//'
+}
+
+for name in listing empty-listing picture; do
+  ps=$dir/$name.ps expected=$dir/$name.expected
+  [ -s "$ps" ] || { fail "$name: no printout"; continue; }
+  title=$(sed -n 's/\r$//; 1p' "$expected")
+  pages=$(sed -n 's/\r$//; 2p' "$expected")
+  printed=$(grep -c '^%%Page:' "$ps" || true)
+  [ "$printed" = "$pages" ] || fail "$name: $printed pages printed, $pages expected"
+  if [ -n "$title" ]; then
+    text "$ps" 1 | grep -qF "$title" || fail "$name: page 1 lacks \"$title\""
+    for ((n = 1; n <= pages; n++)); do
+      text "$ps" "$n" | grep -qE "Page $n of $pages\$" || fail "$name: page $n lacks its title"
+      text "$ps" "$n" | grep -q "File" || fail "$name: page $n lacks the captions"
+    done
+  fi
+  rows=$(text "$ps" | grep -oE 'MEMBER[0-9]+\.TXT' || true)
+  want=$(sed -n 's/\r$//; 3,$p' "$expected")
+  [ "$rows" = "$want" ] || fail "$name: rows printed differ from the listing's"
+  rm -f "$dir/$name"-page*.png
+  gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=png16m -r50 -sOutputFile="$dir/$name-page%d.png" "$ps"
+done
+
+# The picture: its marks start at the printable area's top-left corner (within 1/4 inch).
+box=$(gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=bbox "$dir/picture.ps" 2>&1 |
+  sed -n 's/^%%BoundingBox: //p' | head -1)
+media=$(sed -n 's/^%%DocumentMedia: [^ ]* \([0-9.]*\) \([0-9.]*\).*/\1 \2/p' "$dir/picture.ps" | head -1)
+read -r llx lly urx ury <<<"$box"
+read -r width height <<<"${media:-595 842}"
+echo "picture: marks $box on a page of $width x $height points"
+if [ -z "$box" ] || [ "$llx" -gt 40 ] || [ "$ury" -lt $(( ${height%.*} - 40 )) ]; then
+  fail "picture: not at the top-left corner"
+fi
+[ $status = 0 ] && echo "viewer printouts checked; pictures in $dir/*-page*.png"
+exit $status
