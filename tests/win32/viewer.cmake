@@ -18,15 +18,17 @@ if(TARGET tambor32)
   set_tests_properties(viewer_tests PROPERTIES RUN_SERIAL TRUE)
 endif()
 
-# Printing and the preview in this process; the jobs it keeps are read back with ghostscript.
+# Printing and the preview in this process, and the print commands of tambor32.exe; the jobs it
+# keeps are read back with ghostscript.
 if(TARGET tambor32)
   set(VIEWER_PRINTOUTS "${CMAKE_BINARY_DIR}/printouts")
   kopra_test(viewer_print_tests
     viewer_print_test.cpp
+    viewer_print_commands_test.cpp
     $<TARGET_OBJECTS:tambor_resources>
     LIBS tambor_app)
   target_include_directories(viewer_print_tests PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}")
-  add_dependencies(viewer_print_tests TMBDEU32 TMBVARNT)
+  add_dependencies(viewer_print_tests viewer_run TMBVARNT)
   target_compile_definitions(viewer_print_tests PRIVATE VIEWER_PRINTOUTS="${VIEWER_PRINTOUTS}")
   # The printer writes every job to one file.
   set_tests_properties(viewer_print_tests PROPERTIES RUN_SERIAL TRUE FIXTURES_SETUP viewer_printouts)
