@@ -48,5 +48,18 @@ echo "picture: marks $box on a page of $width x $height points"
 if [ -z "$box" ] || [ "$llx" -gt 40 ] || [ "$ury" -lt $(( ${height%.*} - 40 )) ]; then
   fail "picture: not at the top-left corner"
 fi
+# The preview's first page against the printout's at the same scale.
+if [ -s "$dir/listing-preview.bmp" ]; then
+  read -r across down printerAcross printerDown dpiX dpiY < <(tr -d '\r' <"$dir/listing-preview.scale")
+  resolution=$(awk -v a="$across" -v d="$down" -v pa="$printerAcross" -v pd="$printerDown" \
+    -v x="$dpiX" -v y="$dpiY" 'BEGIN { printf "%.4fx%.4f", a * x / pa, d * y / pd }')
+  gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pgmraw -r"$resolution" -dFirstPage=1 -dLastPage=1 \
+    -sOutputFile="$dir/listing-printed.pgm" "$dir/listing.ps"
+  convert "$dir/listing-preview.bmp" -colorspace Gray -depth 8 "$dir/listing-preview.pgm"
+  python3 "$(dirname "$0")/viewer_print_compare.py" "$dir/listing-preview.pgm" \
+    "$dir/listing-printed.pgm" || fail "preview: page 1 differs from the printout's"
+else
+  fail "no picture of the preview's page"
+fi
 [ $status = 0 ] && echo "viewer printouts checked; pictures in $dir/*-page*.png"
 exit $status

@@ -54,7 +54,7 @@ TEST(ViewerPrintCommands, PrintSetupAndPreview) {
     HWND preview = nullptr;
     ASSERT_TRUE(waitUntil([&] { return (preview = viewer.topWindow("TamborPreview")) != nullptr; }));
     EXPECT_EQ(windowText(preview), "Print Preview");
-    EXPECT_FALSE(IsWindowEnabled(viewer.frame()));
+    EXPECT_TRUE(waitUntil([&] { return !IsWindowEnabled(viewer.frame()); }));
     RECT client, covered;
     GetClientRect(viewer.frame(), &client);
     MapWindowPoints(viewer.frame(), nullptr, reinterpret_cast<POINT*>(&client), 2);

@@ -97,6 +97,26 @@ TEST_F(ViewerPrint, ListingPagesHoldEveryRowOnceInOrder) {
     for (long i = 0; i < 130; ++i)
         expected.push_back(memberName(i));
     keepPrintout(printer, "listing", expected);
+
+    // The preview's first page, kept as a picture beside the printout for the checker, which
+    // compares where the lines land in both at the same scale.
+    ++bench_.app.printing;
+    {
+        PreviewWindow preview(bench_.frame, printer, *view, "Print Preview", nullptr);
+        ASSERT_TRUE(preview.create());
+        UpdateWindow(preview.pageWindow(1));
+        const Capture shot = capture(preview.pageWindow(1), CaptureArea::Client);
+        ASSERT_TRUE(saveCapture(shot, std::string(VIEWER_PRINTOUTS) + "/listing-preview.bmp"));
+        HDC ic = printer.makeDC();
+        std::ofstream scale(std::string(VIEWER_PRINTOUTS) + "/listing-preview.scale");
+        // Page window pixels across and down, printer pixels across and down, printer pixels
+        // per inch across and down (the page window need not have the paper's shape).
+        scale << shot.width << " " << shot.height << " " << GetDeviceCaps(ic, HORZRES) << " "
+              << GetDeviceCaps(ic, VERTRES) << " " << GetDeviceCaps(ic, LOGPIXELSX) << " "
+              << GetDeviceCaps(ic, LOGPIXELSY) << "\n";
+        DeleteDC(ic);
+    }
+    --bench_.app.printing;
 }
 
 TEST_F(ViewerPrint, EmptyListingAndPictureAreOnePage) {
