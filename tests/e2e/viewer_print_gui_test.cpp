@@ -14,7 +14,9 @@
 
 namespace {
 
-std::string screenshot(const char* name) { return std::string(VIEWER_SCREENSHOTS) + "/" + name; }
+std::string screenshot(const char* name) {
+    return std::string(VIEWER_SCREENSHOTS) + "/" + name;
+}
 
 void settle(HWND window) {
     RedrawWindow(window, nullptr, nullptr,
@@ -52,12 +54,12 @@ TEST(ViewerPrintGui, AboutBoxInEnglishAndGerman) {
         ASSERT_NE(viewer.frame(), nullptr);
         PostMessageA(viewer.frame(), WM_COMMAND, 2009, 0);
         HWND box = nullptr;
-        ASSERT_TRUE(viewertest::waitUntil(
-            [&] { return (box = viewer.topWindow("#32770")) != nullptr; }));
+        ASSERT_TRUE(
+            viewertest::waitUntil([&] { return (box = viewer.topWindow("#32770")) != nullptr; }));
         char line[256] = {};
         SendMessageA(GetDlgItem(box, 22001), WM_GETTEXT, sizeof line, LPARAM(line));
-        EXPECT_STREQ(line, std::string(language) == "DEU" ? "TAMBOR Fassung 1.2"
-                                                           : "TAMBOR Version 1.2");
+        EXPECT_STREQ(line,
+                     std::string(language) == "DEU" ? "TAMBOR Fassung 1.2" : "TAMBOR Version 1.2");
         // The box paints itself and its controls before the picture is taken.
         RedrawWindow(box, nullptr, nullptr,
                      RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);

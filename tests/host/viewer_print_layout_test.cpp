@@ -24,9 +24,9 @@ TEST(PrintLayout, ListingPagesKeepFiveLinesForTheHead) {
     EXPECT_EQ(pageCount(130, listingRowsPerPage(980, 14)), 2);
     EXPECT_EQ(pageCount(131, listingRowsPerPage(980, 14)), 3);
     EXPECT_EQ(pageCount(0, listingRowsPerPage(980, 14)), 1);
-    EXPECT_EQ(listingRowsPerPage(70, 14), 0);  // only the head fits
-    EXPECT_LT(listingRowsPerPage(30, 14), 1);  // not even that
-    EXPECT_EQ(listingRowsPerPage(980, 0), 0);  // no metrics at all
+    EXPECT_EQ(listingRowsPerPage(70, 14), 0); // only the head fits
+    EXPECT_LT(listingRowsPerPage(30, 14), 1); // not even that
+    EXPECT_EQ(listingRowsPerPage(980, 0), 0); // no metrics at all
 }
 
 TEST(PrintLayout, CaptionsSplitAtBarsMissingOnesEmpty) {
@@ -72,10 +72,18 @@ void run(PreviewPages pages, std::initializer_list<Step> steps) {
     for (const Step& s : steps) {
         SCOPED_TRACE("step " + std::to_string(++n) + " " + s.action);
         switch (s.action) {
-        case 'p': pages.previous(); break;
-        case 'n': pages.next(); break;
-        case '1': pages.onePage(); break;
-        case '2': pages.showTwoPages(); break;
+        case 'p':
+            pages.previous();
+            break;
+        case 'n':
+            pages.next();
+            break;
+        case '1':
+            pages.onePage();
+            break;
+        case '2':
+            pages.showTwoPages();
+            break;
         }
         EXPECT_EQ(pages.from, s.from);
         EXPECT_EQ(pages.to, s.to);

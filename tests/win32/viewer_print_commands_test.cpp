@@ -38,7 +38,8 @@ TEST(ViewerPrintCommands, PrintSetupAndPreview) {
     HWND dialog = dialogOf(viewer);
     ASSERT_NE(dialog, nullptr) << "print dialog";
     PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-    ASSERT_TRUE(waitUntil([&] { return GetFileAttributesA(port.c_str()) != INVALID_FILE_ATTRIBUTES; }));
+    ASSERT_TRUE(
+        waitUntil([&] { return GetFileAttributesA(port.c_str()) != INVALID_FILE_ATTRIBUTES; }));
     ASSERT_TRUE(waitUntil([&] { return viewer.idle() && IsWindowEnabled(viewer.frame()); }));
     EXPECT_EQ(viewer.topWindow("#32770"), nullptr) << "no error box";
 
@@ -52,7 +53,8 @@ TEST(ViewerPrintCommands, PrintSetupAndPreview) {
     // Preview: over the client area, the frame disabled until Done.
     PostMessageA(viewer.frame(), WM_COMMAND, 24340, 0);
     HWND preview = nullptr;
-    ASSERT_TRUE(waitUntil([&] { return (preview = viewer.topWindow("TamborPreview")) != nullptr; }));
+    ASSERT_TRUE(
+        waitUntil([&] { return (preview = viewer.topWindow("TamborPreview")) != nullptr; }));
     EXPECT_EQ(windowText(preview), "Print Preview");
     EXPECT_TRUE(waitUntil([&] { return !IsWindowEnabled(viewer.frame()); }));
     RECT client, covered;

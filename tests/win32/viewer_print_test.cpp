@@ -36,7 +36,9 @@ void keepPrintout(const mdi::Printer& printer, const std::string& name,
         out << line << "\n";
 }
 
-void removeFile(const std::string& path) { DeleteFileA(path.c_str()); }
+void removeFile(const std::string& path) {
+    DeleteFileA(path.c_str());
+}
 
 std::string windowText(HWND window) {
     char text[256] = {};
@@ -91,9 +93,8 @@ TEST_F(ViewerPrint, ListingPagesHoldEveryRowOnceInOrder) {
     EXPECT_EQ(now.right, 298);
     EXPECT_EQ(printer.pages.fromPage, -1);
 
-    std::vector<std::string> expected{"Listing of Archiv SAMPLE.ZIP Page 1 of " +
-                                          std::to_string(pages),
-                                      std::to_string(pages)};
+    std::vector<std::string> expected{
+        "Listing of Archiv SAMPLE.ZIP Page 1 of " + std::to_string(pages), std::to_string(pages)};
     for (long i = 0; i < 130; ++i)
         expected.push_back(memberName(i));
     keepPrintout(printer, "listing", expected);
@@ -150,8 +151,8 @@ TEST_F(ViewerPrint, CancelDialogShowsTheJobAndCancelStopsIt) {
         seen.pageShown = IsWindowVisible(GetDlgItem(dialog, 104));
         seen.plainShown = IsWindowVisible(GetDlgItem(dialog, 0xFFFF));
         seen.frameEnabled = IsWindowEnabled(bench_.frame);
-        seen.closeGreyed = (GetMenuState(GetSystemMenu(dialog, FALSE), SC_CLOSE, MF_BYCOMMAND) &
-                            MF_GRAYED) != 0;
+        seen.closeGreyed =
+            (GetMenuState(GetSystemMenu(dialog, FALSE), SC_CLOSE, MF_BYCOMMAND) & MF_GRAYED) != 0;
         PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
     };
     MessageBoxCatcher catcher;

@@ -7,6 +7,7 @@
 #include "Document.h"
 #include "FrameWindow.h"
 #include "PreviewWindow.h"
+#include "StockIds.h"
 #include "Printer.h"
 #include "resource.h"
 #include "tamborApp.h"
@@ -32,6 +33,19 @@ LRESULT tamborMDIClient::windowProc(UINT message, WPARAM wParam, LPARAM lParam) 
 }
 
 namespace {
+
+static_assert(IDD_PRINTING == mdi::kDlgPrinting && IDC_PRINTING_TITLE == mdi::kIdcPrintingTitle &&
+              IDC_PRINTING_DEVICE == mdi::kIdcPrintingDevice &&
+              IDC_PRINTING_SPARE == mdi::kIdcPrintingSpare &&
+              IDC_PRINTING_PAGE == mdi::kIdcPrintingPage);
+static_assert(IDS_PRINT_NOT_PRINTED == mdi::kIdsPrintNotPrinted &&
+              IDS_PRINT_NO_MEMORY == mdi::kIdsPrintNoMemory &&
+              IDS_PRINT_NO_DISK == mdi::kIdsPrintNoDisk &&
+              IDS_PRINT_CANCELED == mdi::kIdsPrintCanceled &&
+              IDS_PRINT_ABORTED == mdi::kIdsPrintAborted &&
+              IDS_PRINT_ERROR == mdi::kIdsPrintError &&
+              IDS_PRINT_ERROR_CAPTION == mdi::kIdsPrintErrorCaption &&
+              IDS_PRINTER_ERROR == mdi::kIdsPrinterError);
 
 // The print-in-progress counter, up for the life of a print job or preview.
 class Printing {

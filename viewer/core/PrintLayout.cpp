@@ -12,7 +12,7 @@ int mulDiv(int a, int b, int c) {
     const int64_t product = int64_t(a) * b;
     int64_t half = std::llabs(c) / 2;
     int64_t q = (product < 0) == (c < 0) ? (std::llabs(product) + half) / std::llabs(c)
-                                          : -((std::llabs(product) + half) / std::llabs(c));
+                                         : -((std::llabs(product) + half) / std::llabs(c));
     if (q > INT32_MAX || q < INT32_MIN) return -1;
     return int(q);
 }

@@ -33,8 +33,7 @@ std::string loadString(UINT id) {
 }
 
 // The control's text from the resource, filled in with `args`.
-template <typename... Args>
-void fillItem(HWND dialog, int id, Args... args) {
+template <typename... Args> void fillItem(HWND dialog, int id, Args... args) {
     char format[256] = {}, text[512] = {};
     GetDlgItemTextA(dialog, id, format, sizeof format);
     std::snprintf(text, sizeof text, format, args...);
@@ -181,8 +180,8 @@ bool Printer::print(HWND owner, PrintOut& printout, bool prompt) {
     CancelDialog cancel;
     CancelDialog* outer = running;
     running = &cancel;
-    cancel.window = CreateDialogParamA(resources(), MAKEINTRESOURCEA(kDlgPrinting), owner,
-                                       cancelProc, 0);
+    cancel.window =
+        CreateDialogParamA(resources(), MAKEINTRESOURCEA(kDlgPrinting), owner, cancelProc, 0);
     if (cancel.window) {
         fillItem(cancel.window, kIdcPrintingTitle, printout.title().c_str());
         fillItem(cancel.window, kIdcPrintingDevice, device_.c_str(), port_.c_str());
@@ -245,12 +244,23 @@ bool Printer::print(HWND owner, PrintOut& printout, bool prompt) {
 void Printer::reportError(HWND owner, const PrintOut& printout, int error) const {
     UINT reason = 0;
     switch (error) {
-    case SP_ERROR: reason = kIdsPrintError; break;
-    case SP_APPABORT: reason = kIdsPrintCanceled; break;
-    case SP_USERABORT: reason = kIdsPrintAborted; break;
-    case SP_OUTOFDISK: reason = kIdsPrintNoDisk; break;
-    case SP_OUTOFMEMORY: reason = kIdsPrintNoMemory; break;
-    default: return; // other codes are not reported
+    case SP_ERROR:
+        reason = kIdsPrintError;
+        break;
+    case SP_APPABORT:
+        reason = kIdsPrintCanceled;
+        break;
+    case SP_USERABORT:
+        reason = kIdsPrintAborted;
+        break;
+    case SP_OUTOFDISK:
+        reason = kIdsPrintNoDisk;
+        break;
+    case SP_OUTOFMEMORY:
+        reason = kIdsPrintNoMemory;
+        break;
+    default:
+        return; // other codes are not reported
     }
     char text[640] = {};
     std::snprintf(text, sizeof text, loadString(kIdsPrintNotPrinted).c_str(),

@@ -25,14 +25,14 @@ enum StockString : unsigned {
     kIdsAlreadyLoaded = 32512,   // "Document already loaded."
     kIdsLockIndicators = 32530,  // "EXT|CAPS|NUM|SCRL|OVR|REC"
     // Printing: the error box after a job and its reasons, the printer exception.
-    kIdsPrintNotPrinted = 32591, // "'%s' not printed. %s."
-    kIdsPrintNoMemory = 32592,   // "Out of memory"
-    kIdsPrintNoDisk = 32593,     // "Out of disk space"
-    kIdsPrintCanceled = 32594,   // "Printing canceled"
-    kIdsPrintAborted = 32595,    // "Printing aborted in Print Manager"
-    kIdsPrintError = 32596,      // "Error encountered during print"
+    kIdsPrintNotPrinted = 32591,   // "'%s' not printed. %s."
+    kIdsPrintNoMemory = 32592,     // "Out of memory"
+    kIdsPrintNoDisk = 32593,       // "Out of disk space"
+    kIdsPrintCanceled = 32594,     // "Printing canceled"
+    kIdsPrintAborted = 32595,      // "Printing aborted in Print Manager"
+    kIdsPrintError = 32596,        // "Error encountered during print"
     kIdsPrintErrorCaption = 32597, // "Print Error"
-    kIdsPrinterError = 32742,    // "Printer error"
+    kIdsPrinterError = 32742,      // "Printer error"
 };
 
 // The cancel dialog of a print job: "Now printing Page %d of" (104, hidden until the first

@@ -5,8 +5,8 @@
 
 APXPrintOut::APXPrintOut(const char* title, mdi::View& view, mdi::Printer& printer, bool scale,
                          int mapMode)
-    : mdi::PrintOut(title), window_(view.window()), view_(view), scale_(scale),
-      printer_(printer), mapMode_(mapMode) {}
+    : mdi::PrintOut(title), window_(view.window()), view_(view), scale_(scale), printer_(printer),
+      mapMode_(mapMode) {}
 
 void APXPrintOut::getDialogInfo(int& minPage, int& maxPage, int& selFrom, int& selTo) {
     // No range and no selection in the print dialog: every page the view has is printed.
@@ -26,10 +26,10 @@ RECT APXPrintOut::preparePage() {
     GetClientRect(window_, &client);
     MapWindowPoints(window_, nullptr, reinterpret_cast<POINT*>(&client), 2);
     GetWindowRect(window_, &savedWindowRect_);
-    const int extraWidth = (savedWindowRect_.right - savedWindowRect_.left) -
-                           (client.right - client.left);
-    const int extraHeight = (savedWindowRect_.bottom - savedWindowRect_.top) -
-                            (client.bottom - client.top);
+    const int extraWidth =
+        (savedWindowRect_.right - savedWindowRect_.left) - (client.right - client.left);
+    const int extraHeight =
+        (savedWindowRect_.bottom - savedWindowRect_.top) - (client.bottom - client.top);
 
     if (scale_) {
         GetClientRect(window_, &client);
@@ -64,8 +64,8 @@ void APXPrintOut::beginPrinting() {
     HFONT font = reinterpret_cast<HFONT>(SendMessageA(window_, WM_GETFONT, 0, 0));
     HFONT made = nullptr;
     if (!font)
-        font = made = CreateFontA(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0,
-                                  "Arial");
+        font = made =
+            CreateFontA(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "Arial");
     HGDIOBJ previous = SelectObject(dc_, font);
     TEXTMETRICA metrics;
     const int lineHeight =

@@ -22,8 +22,8 @@ std::string resourceText(UINT id) {
 } // namespace
 
 void paintListingPages(HDC dc, const RECT& page, mdi::Printer::Pages& pages,
-                       const std::string& archiveTitle, long rowCount,
-                       const std::array<int, 7>& c, HFONT font, const ListingRowDrawer& drawRow) {
+                       const std::string& archiveTitle, long rowCount, const std::array<int, 7>& c,
+                       HFONT font, const ListingRowDrawer& drawRow) {
     HGDIOBJ previous = SelectObject(dc, font);
     TEXTMETRICA metrics;
     const int h = GetTextMetricsA(dc, &metrics) ? metrics.tmHeight + metrics.tmExternalLeading : 10;

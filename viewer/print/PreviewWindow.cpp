@@ -14,8 +14,8 @@ class PreviewWindow::Page : public mdi::Window {
     Page(PreviewWindow& preview, int page) : preview_(preview), page_(page) {}
     bool create(HWND parent) {
         registerClass("TamborPreviewPage", CS_HREDRAW | CS_VREDRAW, nullptr, nullptr);
-        return mdi::Window::create(0, "TamborPreviewPage", "", WS_CHILD | WS_VISIBLE | WS_BORDER,
-                                   0, 0, 0, 0, parent, nullptr) != nullptr;
+        return mdi::Window::create(0, "TamborPreviewPage", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 0,
+                                   0, 0, 0, parent, nullptr) != nullptr;
     }
     int page() const { return page_; }
     void show(int page) {
@@ -26,7 +26,8 @@ class PreviewWindow::Page : public mdi::Window {
   protected:
     LRESULT windowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
         switch (message) {
-        case WM_ERASEBKGND: return 1; // the page paints every pixel itself
+        case WM_ERASEBKGND:
+            return 1; // the page paints every pixel itself
         case WM_PAINT: {
             PAINTSTRUCT ps;
             HDC dc = BeginPaint(handle(), &ps);
@@ -145,10 +146,17 @@ void PreviewWindow::makeToolBar() {
         BYTE style;
         int separator; // width of a separator gadget
     } const gadgets[] = {
-        {kPrevious, BTNS_BUTTON, 0},  {kNext, BTNS_BUTTON, 0},     {0, BTNS_SEP, 6},
-        {kOnePage, BTNS_CHECKGROUP, 0}, {kTwoPages, BTNS_CHECKGROUP, 0}, {0, BTNS_SEP, 12},
-        {kPageText, BTNS_SEP, 10 * metrics.tmAveCharWidth + 8}, {0, BTNS_SEP, 20},
-        {CM_FILEPRINT, BTNS_BUTTON, 0}, {0, BTNS_SEP, 20},       {kDone, BTNS_BUTTON, 0},
+        {kPrevious, BTNS_BUTTON, 0},
+        {kNext, BTNS_BUTTON, 0},
+        {0, BTNS_SEP, 6},
+        {kOnePage, BTNS_CHECKGROUP, 0},
+        {kTwoPages, BTNS_CHECKGROUP, 0},
+        {0, BTNS_SEP, 12},
+        {kPageText, BTNS_SEP, 10 * metrics.tmAveCharWidth + 8},
+        {0, BTNS_SEP, 20},
+        {CM_FILEPRINT, BTNS_BUTTON, 0},
+        {0, BTNS_SEP, 20},
+        {kDone, BTNS_BUTTON, 0},
     };
     std::vector<TBBUTTON> buttons;
     for (const Gadget& g : gadgets) {
@@ -171,11 +179,10 @@ void PreviewWindow::makeToolBar() {
     RECT slot{};
     SendMessageA(toolBar_, TB_GETRECT, kPageText, LPARAM(&slot));
     const int height = metrics.tmHeight + 4;
-    pageText_ = CreateWindowExA(WS_EX_STATICEDGE, "STATIC", "",
-                                WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, slot.left,
-                                (slot.top + slot.bottom - height) / 2, slot.right - slot.left,
-                                height, toolBar_, HMENU(UINT_PTR(kPageText)),
-                                GetModuleHandleA(nullptr), nullptr);
+    pageText_ = CreateWindowExA(
+        WS_EX_STATICEDGE, "STATIC", "", WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, slot.left,
+        (slot.top + slot.bottom - height) / 2, slot.right - slot.left, height, toolBar_,
+        HMENU(UINT_PTR(kPageText)), GetModuleHandleA(nullptr), nullptr);
     SendMessageA(pageText_, WM_SETFONT, WPARAM(font_), FALSE);
     SetWindowTextA(pageText_, pageText().c_str());
 }
@@ -244,12 +251,16 @@ int PreviewWindow::pageShown(int which) const {
 bool PreviewWindow::enabled(UINT id) const {
     const tambor::PreviewPages pages = currentPages();
     switch (id) {
-    case kPrevious: return pages.canGoBack();
-    case kNext: return pages.canGoOn();
-    case kTwoPages: return pageExtent_.cy >= pageExtent_.cx; // portrait paper only
+    case kPrevious:
+        return pages.canGoBack();
+    case kNext:
+        return pages.canGoOn();
+    case kTwoPages:
+        return pageExtent_.cy >= pageExtent_.cx; // portrait paper only
     case kOnePage:
     case CM_FILEPRINT:
-    case kDone: return true;
+    case kDone:
+        return true;
     }
     return false;
 }
@@ -286,7 +297,9 @@ void PreviewWindow::command(UINT id) {
     case CM_FILEPRINT:
         if (printTarget_) SendMessageA(printTarget_, WM_COMMAND, CM_FILEPRINT, 0);
         break;
-    case kDone: done_ = true; break;
+    case kDone:
+        done_ = true;
+        break;
     }
     updateGadgets();
 }
@@ -352,7 +365,9 @@ int PreviewWindow::runModal() {
 
 LRESULT PreviewWindow::windowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_SIZE: layout(); return 0;
+    case WM_SIZE:
+        layout();
+        return 0;
     case WM_COMMAND:
         if (lParam == 0 || HWND(lParam) == toolBar_) {
             command(LOWORD(wParam));

@@ -17,6 +17,7 @@
 #include "APXPrintOut.h"
 #include "PrintLayout.h"
 #include "Window.h"
+#include "resource.h"
 
 namespace mdi {
 class Printer;
@@ -27,12 +28,12 @@ class PreviewWindow : public mdi::Window {
   public:
     // Gadget commands of the control bar (Print is the program's 24337).
     enum : UINT {
-        kPrevious = 24500,
-        kNext = 24501,
-        kOnePage = 24502,
-        kTwoPages = 24503,
-        kPageText = 24504,
-        kDone = 24505,
+        kPrevious = IDB_PREVIEW_PREVIOUS,
+        kNext = IDB_PREVIEW_NEXT,
+        kOnePage = IDB_PREVIEW_ONEPAGE,
+        kTwoPages = IDB_PREVIEW_TWOPAGES,
+        kPageText = IDC_PREVIEW_PAGETEXT,
+        kDone = IDB_PREVIEW_DONE,
     };
 
     // `mainWindow` is covered and disabled while the preview runs; Print is sent on to

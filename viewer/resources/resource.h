@@ -75,11 +75,13 @@
 #define IDB_PREVIEW_NEXT 24501
 #define IDB_PREVIEW_ONEPAGE 24502
 #define IDB_PREVIEW_TWOPAGES 24503
+#define IDC_PREVIEW_PAGETEXT 24504
 #define IDB_PREVIEW_DONE 24505
 #define IDS_PREVIEW_PAGE_ONE 24506
 #define IDS_PREVIEW_PAGE_TWO 24507
 
-// Printing: the cancel dialog and its controls, the error box's texts
+// Printing: the cancel dialog and its controls, the error box's texts (the framework loads
+// them by the numbers in StockIds.h; tamborMDIClient.cpp checks that the two agree)
 #define IDD_PRINTING 32599
 #define IDC_PRINTING_TITLE 101
 #define IDC_PRINTING_DEVICE 102
