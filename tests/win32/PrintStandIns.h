@@ -1,9 +1,10 @@
 #pragma once
 // Views that paint for the printer as the viewer's views do (page count published in the
 // printer settings, the asked-for page drawn), for tests of the printout, the print job and the
-// preview: a listing of numbered members drawn through the listing pagination, and a one-page
-// picture (a black box at the top-left corner). Their windows answer WM_GETMINMAXINFO with
-// 32000 while printing and WM_GETFONT with the listing font, as the real views do.
+// preview: a listing of numbered members drawn through the listing pagination, a one-page
+// picture (a black box at the top-left corner), and text lines drawn with their tabs expanded.
+// Their windows answer WM_GETMINMAXINFO with 32000 while printing and WM_GETFONT with the listing
+// font, as the real views do.
 #include <windows.h>
 
 #include <array>
@@ -16,6 +17,7 @@
 #include "DocTemplate.h"
 #include "Document.h"
 #include "ListingPages.h"
+#include "Pagination.h"
 #include "tamborApp.h"
 
 namespace printtest {
@@ -30,7 +32,7 @@ inline std::string memberName(long row) {
 
 class StandInView : public mdi::View {
   public:
-    enum Kind { Listing, Picture };
+    enum Kind { Listing, Picture, Text };
 
     StandInView(mdi::Document& document, Kind kind, long rows, HWND parent)
         : mdi::View(document), rows(rows), kind_(kind) {
@@ -57,7 +59,9 @@ class StandInView : public mdi::View {
         mdi::Printer* printer = tamborApp::pagePrinter(rect);
         if (!printer) return;
         pageRects.push_back(rect);
-        if (kind_ == Picture) {
+        if (kind_ == Text) {
+            paintText(dc, rect, *printer);
+        } else if (kind_ == Picture) {
             printer->pages.minPage = printer->pages.maxPage = 1;
             RECT box{0, 0, 120, 90};
             FillRect(dc, &box, HBRUSH(GetStockObject(BLACK_BRUSH)));
@@ -74,11 +78,34 @@ class StandInView : public mdi::View {
     }
 
     long rows;
-    std::vector<long> drawn;     // rows in the order they were drawn
-    std::vector<RECT> pageRects; // the rectangle of every page painted
+    std::vector<std::string> lines; // of a text
+    std::vector<long> drawn;        // rows in the order they were drawn
+    std::vector<RECT> pageRects;    // the rectangle of every page painted
     std::function<void()> afterPaint;
 
   private:
+    // As the text view prints: one line height less a page than fits, no page head.
+    void paintText(HDC dc, const RECT& rect, mdi::Printer& printer) {
+        HGDIOBJ previous = SelectObject(dc, font_);
+        TEXTMETRICA metrics;
+        const int h =
+            GetTextMetricsA(dc, &metrics) ? metrics.tmHeight + metrics.tmExternalLeading : 10;
+        const int perPage = MulDiv(rect.bottom - rect.top, 1, h) - 1;
+        if (perPage > 0) {
+            printer.pages.minPage = 1;
+            printer.pages.maxPage = tambor::pageCount(long(lines.size()), perPage);
+            const int page = printer.pages.fromPage == -1 ? 1 : printer.pages.fromPage;
+            for (int i = 0; i < perPage; ++i) {
+                const size_t line = size_t(page - 1) * perPage + i;
+                if (line >= lines.size()) break;
+                drawn.push_back(long(line));
+                TabbedTextOutA(dc, 0, i * h, lines[line].c_str(), int(lines[line].size()), 0,
+                               nullptr, 0);
+            }
+        }
+        SelectObject(dc, previous);
+    }
+
     static LRESULT CALLBACK proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         auto* self = reinterpret_cast<StandInView*>(GetWindowLongPtrA(window, GWLP_USERDATA));
         auto* app = dynamic_cast<tamborApp*>(mdi::Application::current());

@@ -14,10 +14,10 @@ text() { # text FILE [N]: the text of page N or of all pages, plain blanks and l
   local range=()
   [ $# = 1 ] || range=(-dFirstPage="$2" -dLastPage="$2")
   gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=txtwrite "${range[@]}" -sOutputFile=- "$1" |
-    sed 's/\xc2\xa0/ /g; s/\r$//'
+    sed 's/\xc2\xa0/ /g; s/\xc2\xad/-/g; s/\r$//'
 }
 
-for name in listing empty-listing picture; do
+for name in listing empty-listing picture text; do
   ps=$dir/$name.ps expected=$dir/$name.expected
   [ -s "$ps" ] || { fail "$name: no printout"; continue; }
   title=$(sed -n 's/\r$//; 1p' "$expected")
@@ -31,9 +31,22 @@ for name in listing empty-listing picture; do
       text "$ps" "$n" | grep -q "File" || fail "$name: page $n lacks the captions"
     done
   fi
-  rows=$(text "$ps" | grep -oE 'MEMBER[0-9]+\.TXT' || true)
   want=$(sed -n 's/\r$//; 3,$p' "$expected")
-  [ "$rows" = "$want" ] || fail "$name: rows printed differ from the listing's"
+  if [ "$name" = text ]; then
+    # The lines' cells, blanks squeezed, are the file's; tab stops put the cells of every
+    # line at the same columns.
+    printed=$(text "$ps" | sed 's/^ *//; s/ *$//' | grep -v '^$')
+    [ "$(tr -s ' ' <<<"$printed")" = "$want" ] || fail "text: lines differ: $printed"
+    columns=$(while read -r line; do
+      awk '{ n = split($0, c, / +/); p = 0; s = ""
+             for (i = 2; i <= n; i++) { p = index(substr($0, p + 1), c[i]) + p; s = s " " p }
+             print s }' <<<"$line"
+    done <<<"$printed" | sort -u | wc -l)
+    [ "$columns" = 1 ] || fail "text: the cells do not line up at tab stops: $printed"
+  else
+    rows=$(text "$ps" | grep -oE 'MEMBER[0-9]+\.TXT' || true)
+    [ "$rows" = "$want" ] || fail "$name: rows printed differ from the listing's"
+  fi
   rm -f "$dir/$name"-page*.png
   gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=png16m -r50 -sOutputFile="$dir/$name-page%d.png" "$ps"
 done

@@ -134,6 +134,17 @@ TEST_F(ViewerPrint, EmptyListingAndPictureAreOnePage) {
     keepPrintout(bench_.app.printer(), "picture", {"", "1"});
 }
 
+TEST_F(ViewerPrint, TextLinesWithTheirTabsExpanded) {
+    auto view = bench_.view(StandInView::Text, 0);
+    // Every cell narrower than a tab stop, so that each starts at the same stop on every line.
+    view->lines = {"Name\tSize\tDate", "Ab\t12\t01-02-96", "A\tB\tC"};
+    ASSERT_TRUE(printView(bench_, *view));
+    EXPECT_EQ(view->drawn, (std::vector<long>{0, 1, 2}));
+    // The checker finds the cells of every line at the tab stops, one column under another.
+    keepPrintout(bench_.app.printer(), "text",
+                 {"", "1", "Name Size Date", "Ab 12 01-02-96", "A B C"});
+}
+
 TEST_F(ViewerPrint, CancelDialogShowsTheJobAndCancelStopsIt) {
     auto view = bench_.view(StandInView::Listing, 400);
     struct Seen {
