@@ -110,7 +110,8 @@ class StandInView : public mdi::View {
         auto* self = reinterpret_cast<StandInView*>(GetWindowLongPtrA(window, GWLP_USERDATA));
         auto* app = dynamic_cast<tamborApp*>(mdi::Application::current());
         if (self && message == WM_GETFONT) return LRESULT(self->font_);
-        if (self && message == WM_GETMINMAXINFO && app && app->printing) {
+        // The picture view leaves the record alone: its one page must still be printed.
+        if (self && message == WM_GETMINMAXINFO && app && app->printing && self->kind_ != Picture) {
             auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
             limits->ptMaxSize = limits->ptMaxTrackSize = {32000, 32000};
             return 0;

@@ -65,6 +65,20 @@ TEST(ViewerPrintCommands, PrintSetupAndPreview) {
     EXPECT_EQ(covered.top, client.top - 1);
     EXPECT_EQ(covered.right, client.right);
     EXPECT_EQ(covered.bottom, client.bottom);
+    // Print from inside the preview: the print dialog over the preview; Cancel prints nothing
+    // and says nothing.
+    DeleteFileA(port.c_str());
+    PostMessageA(preview, WM_COMMAND, 24337, 0);
+    dialog = dialogOf(viewer);
+    ASSERT_NE(dialog, nullptr) << "print dialog from the preview";
+    EXPECT_EQ(GetWindow(dialog, GW_OWNER), preview);
+    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    ASSERT_TRUE(waitUntil([&] { return !IsWindow(dialog); }));
+    ASSERT_TRUE(viewer.idle());
+    EXPECT_EQ(viewer.topWindow("#32770"), nullptr) << "no box after Cancel";
+    EXPECT_EQ(GetFileAttributesA(port.c_str()), INVALID_FILE_ATTRIBUTES) << "nothing printed";
+    EXPECT_TRUE(IsWindow(preview));
+
     PostMessageA(preview, WM_COMMAND, 24505, 0);
     ASSERT_TRUE(waitUntil([&] { return !IsWindow(preview); }));
     ASSERT_TRUE(viewer.idle());

@@ -28,6 +28,10 @@ LRESULT tamborMDIClient::windowProc(UINT message, WPARAM wParam, LPARAM lParam) 
     }
     case WM_DROPFILES:
         return SendMessageA(frame().handle(), WM_DROPFILES, wParam, lParam);
+    case WM_COMMAND:
+        // The print preview sends its Print here.
+        if (lParam == 0 && command(LOWORD(wParam))) return 0;
+        break;
     }
     return mdi::ClientWindow::windowProc(message, wParam, lParam);
 }
