@@ -3,8 +3,8 @@
 // printer settings, the asked-for page drawn), for tests of the printout, the print job and the
 // preview: a listing of numbered members drawn through the listing pagination, a one-page
 // picture (a black box at the top-left corner), and text lines drawn with their tabs expanded.
-// Their windows answer WM_GETMINMAXINFO with 32000 while printing and WM_GETFONT with the listing
-// font, as the real views do.
+// Their windows answer WM_GETFONT with the listing font and, but for the picture's, answer
+// WM_GETMINMAXINFO with 32000 while printing, as the real views do.
 #include <windows.h>
 
 #include <array>
