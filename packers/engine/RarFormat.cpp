@@ -4,6 +4,7 @@
 // (for RAR 5 even without an error).
 #include "Formats.h"
 #include "LibArchive.h"
+#include "ArchiveFiles.h"
 
 #include <archive.h>
 #include <archive_entry.h>
