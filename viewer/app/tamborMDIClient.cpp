@@ -81,7 +81,9 @@ bool tamborMDIClient::command(UINT id) {
         GetWindowTextA(handle(), title, sizeof title);
         APXPrintOut printout(title, *view, printer, true, MM_ANISOTROPIC);
         Printing printing(*app);
-        printer.print(GetActiveWindow(), printout);
+        // Over the program's active window (the preview, when Print comes from there).
+        HWND owner = GetActiveWindow();
+        printer.print(owner ? owner : frame().handle(), printout);
         return true;
     }
     case CM_FILEPRINTPREVIEW: {
