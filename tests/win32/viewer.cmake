@@ -57,3 +57,23 @@ if(TARGET tambor32)
   target_include_directories(viewer_listing_bench PRIVATE "${CMAKE_SOURCE_DIR}/bench")
   target_compile_options(viewer_listing_bench PRIVATE -Wno-restrict) # GCC 12's false alarm
 endif()
+
+# Printing and the preview in this process, and the print commands of tambor32.exe; the jobs it
+# keeps are read back with ghostscript.
+if(TARGET tambor32)
+  set(VIEWER_PRINTOUTS "${CMAKE_BINARY_DIR}/printouts")
+  kopra_test(viewer_print_tests
+    viewer_print_test.cpp
+    viewer_print_commands_test.cpp
+    $<TARGET_OBJECTS:tambor_resources>
+    LIBS tambor_app)
+  target_include_directories(viewer_print_tests PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}")
+  add_dependencies(viewer_print_tests viewer_run TMBVARNT)
+  target_compile_definitions(viewer_print_tests PRIVATE VIEWER_PRINTOUTS="${VIEWER_PRINTOUTS}")
+  # The printer writes every job to one file.
+  set_tests_properties(viewer_print_tests PROPERTIES RUN_SERIAL TRUE FIXTURES_SETUP viewer_printouts)
+  add_test(NAME viewer_print_pages
+           COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/viewer_print_check.sh" "${VIEWER_PRINTOUTS}")
+  set_tests_properties(viewer_print_pages PROPERTIES LABELS wine FIXTURES_REQUIRED viewer_printouts
+                       SKIP_RETURN_CODE 77)
+endif()

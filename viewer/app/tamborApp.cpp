@@ -11,21 +11,9 @@
 #include "TTamborDecoratedMDIFrame.h"
 #include "TTamborDocManager.h"
 #include "resource.h"
+#include "tamborAboutDlg.h"
 #include "tamborMDIChild.h"
 #include "tamborMDIClient.h"
-
-namespace {
-
-INT_PTR CALLBACK aboutProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
-    if (message == WM_INITDIALOG) return TRUE;
-    if (message == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
-        EndDialog(dialog, LOWORD(wParam));
-        return TRUE;
-    }
-    return FALSE;
-}
-
-} // namespace
 
 tamborApp::tamborApp(HINSTANCE instance, int showCommand, std::string commandLine,
                      const std::vector<mdi::DocTemplate*>& templates)
@@ -48,6 +36,13 @@ tamborApp::~tamborApp() {
 mdi::Printer& tamborApp::printer() {
     if (!printer_) printer_ = std::make_unique<mdi::Printer>();
     return *printer_;
+}
+
+mdi::Printer* tamborApp::pagePrinter(const RECT& rect) {
+    auto* app = dynamic_cast<tamborApp*>(mdi::Application::current());
+    if (!app || app->printing == 0 || !app->printer_) return nullptr;
+    if (rect.left >= rect.right || rect.top >= rect.bottom) return nullptr;
+    return app->printer_.get();
 }
 
 void tamborApp::chooseLanguage() {
@@ -131,8 +126,7 @@ void tamborApp::viewCreated(mdi::View& view) {
 
 bool tamborApp::command(UINT id) {
     if (id != CM_HELPABOUT) return false;
-    DialogBoxParamA(resourceModule(), MAKEINTRESOURCEA(IDD_ABOUT), mainWindow()->handle(),
-                    aboutProc, 0);
+    tamborAboutDlg(mainWindow()->handle()).execute();
     return true;
 }
 

@@ -34,6 +34,10 @@ class tamborApp : public mdi::Application {
     // The printer object, made for the default printer when first needed.
     mdi::Printer& printer();
     bool hasPrinter() const { return printer_ != nullptr; }
+    // For a view's paint routine: the printer whose page it is drawing on, or null when it
+    // draws for the screen. Non-null only while a print job or preview runs, a printer object
+    // exists and `rect` is not empty.
+    static mdi::Printer* pagePrinter(const RECT& rect);
     // Incremented around every print job and preview; the views paint for a page while it is
     // non-zero.
     int printing = 0;

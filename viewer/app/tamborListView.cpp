@@ -10,6 +10,7 @@
 #include "DocTemplate.h"
 #include "FileSelection.h"
 #include "FrameWindow.h"
+#include "ListingPages.h"
 #include "MemberList.h"
 #include "TLZHListDocument.h"
 #include "kopra32.h"
@@ -93,6 +94,17 @@ void drawListingRow(HDC dc, const TTamborLine& row, const RECT& band, const List
     }
     SetTextAlign(dc, TA_LEFT | TA_TOP);
     if (oldFont) SelectObject(dc, oldFont);
+}
+
+void tamborListView::paint(HDC dc, bool, const RECT& rect) {
+    mdi::Printer* printer = tamborApp::pagePrinter(rect);
+    if (!printer) return;
+    paintListingPages(dc, rect, printer->pages, document().title(), rowCount(), columns_, font_,
+                      [this](HDC page, long index, const RECT& band) {
+                          if (const TTamborLine* line = row(int(index)))
+                              drawListingRow(page, *line, band, columns_, false, font_,
+                                             picture(line->icon));
+                      });
 }
 
 tamborListView::tamborListView(mdi::Document& document) : mdi::View(document) {

@@ -64,8 +64,9 @@ class tamborListView : public mdi::View, public mdi::Window {
     UINT menuId() const override;
     bool command(UINT id) override;
     bool commandEnabled(UINT id, bool& enabled) override;
-    // The printed listing is drawn by the printout, row by row with drawListingRow.
-    void paint(HDC, bool, const RECT&) override {}
+    // Only while printing: the listing's pages in the printer settings' range, each row drawn
+    // by drawListingRow. On the screen the list box draws itself.
+    void paint(HDC dc, bool erase, const RECT& rect) override;
 
     // Fills the rows from the document's listing, scrolled to `top` with `selection` selected.
     bool load(int top, int selection);

@@ -77,6 +77,33 @@
 #define IDB_ROW_ARCHIVE 3403
 #define IDB_ROW_PROGRAM 3404
 
+// Print preview: the control bar's gadgets (their bitmaps have the same numbers) and the
+// page text's two forms
+#define IDB_PREVIEW_PREVIOUS 24500
+#define IDB_PREVIEW_NEXT 24501
+#define IDB_PREVIEW_ONEPAGE 24502
+#define IDB_PREVIEW_TWOPAGES 24503
+#define IDC_PREVIEW_PAGETEXT 24504
+#define IDB_PREVIEW_DONE 24505
+#define IDS_PREVIEW_PAGE_ONE 24506
+#define IDS_PREVIEW_PAGE_TWO 24507
+
+// Printing: the cancel dialog and its controls, the error box's texts (the framework loads
+// them by the numbers in StockIds.h; tamborMDIClient.cpp checks that the two agree)
+#define IDD_PRINTING 32599
+#define IDC_PRINTING_TITLE 101
+#define IDC_PRINTING_DEVICE 102
+#define IDC_PRINTING_SPARE 103
+#define IDC_PRINTING_PAGE 104
+#define IDS_PRINT_NOT_PRINTED 32591
+#define IDS_PRINT_NO_MEMORY 32592
+#define IDS_PRINT_NO_DISK 32593
+#define IDS_PRINT_CANCELED 32594
+#define IDS_PRINT_ABORTED 32595
+#define IDS_PRINT_ERROR 32596
+#define IDS_PRINT_ERROR_CAPTION 32597
+#define IDS_PRINTER_ERROR 32742
+
 // About box controls
 #define IDC_ABOUT_VERSION 22001
 #define IDC_ABOUT_COPYRIGHT 22002

@@ -189,6 +189,13 @@ FACES = {
                       c.rect(4, 10, 11, 14, BLACK, WHITE)),                   # print
     24340: lambda c: (draw_page(c, 1, 1), c.ellipse(10, 9, 3, 3, BLACK, CYAN),
                       c.line(12, 11, 14, 14, BLACK)),                         # preview
+    # The print preview's control bar.
+    24500: lambda c: [c.line(5 + i, 7 - i, 5 + i, 7 + i, BLACK) for i in range(5)],    # previous
+    24501: lambda c: [c.line(10 - i, 7 - i, 10 - i, 7 + i, BLACK) for i in range(5)],  # next
+    24502: lambda c: draw_page(c),                                            # one page
+    24503: lambda c: (c.rect(0, 2, 6, 12, BLACK, WHITE), c.rect(8, 2, 14, 12, BLACK, WHITE)),
+    24505: lambda c: (c.rect(2, 2, 13, 12, BLACK, WHITE), c.line(4, 7, 7, 10, GREEN),
+                      c.line(7, 10, 11, 4, GREEN)),                           # done
 }
 
 
