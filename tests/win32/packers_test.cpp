@@ -241,12 +241,25 @@ size_t temporariesIn(const std::string& dir) {
                          [](const std::string& n) { return n.find(".~k") != std::string::npos; });
 }
 
-// Answers "stop" once the packer's temporary is there, so the program is caught writing.
+// Whether a temporary in the directory has data in it: the packer is writing its new archive.
+bool temporaryBeingWritten(const std::string& dir) {
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((dir + "\\*.~k*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return false;
+    bool writing = false;
+    do
+        writing = writing || found.nFileSizeLow > 0 || found.nFileSizeHigh > 0;
+    while (FindNextFileA(search, &found));
+    FindClose(search);
+    return writing;
+}
+
+// Answers "stop" once the packer is writing its temporary, so the program is caught at it.
 std::string g_archiveDir;
 LONG CALLBACK stopOnceWriting(LONG code, KAREQUEST*) {
     if (code != KACB_BUSY) return 0;
     for (DWORD start = GetTickCount(); GetTickCount() - start < 30000; Sleep(1))
-        if (temporariesIn(g_archiveDir) > 0) return KACB_STOP;
+        if (temporaryBeingWritten(g_archiveDir)) return KACB_STOP;
     return 0;
 }
 
