@@ -1,5 +1,4 @@
 #include "ArcCoding.h"
-#include "Extraction.h"
 
 #include <algorithm>
 #include <array>

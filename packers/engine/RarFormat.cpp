@@ -5,9 +5,11 @@
 #include "Formats.h"
 #include "LibArchive.h"
 #include "ArchiveFiles.h"
+#include "LittleEndianFields.h"
 
 #include <archive.h>
 #include <archive_entry.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstring>
@@ -59,20 +61,55 @@ bool isVolume(RandomAccess& source) {
     return readNumber(p, end, archiveFlags) && (archiveFlags & 1);
 }
 
-int refuseVolumes(const std::string& archive, Report& report) {
+// Whether a RAR 5 archive ends with its end-of-archive block: CRC-32 of the rest, the size,
+// type 5, flags and the archive's end flags. libarchive takes an archive cut anywhere in its
+// last headers for a whole one that simply ends there. (RAR 4 archives may lack the block.)
+bool endsWithEndBlock(RandomAccess& source) {
+    uint8_t tail[24];
+    size_t n = size_t(std::min<uint64_t>(source.size(), sizeof tail));
+    if (!source.readExactlyAt(source.size() - n, tail, n)) return false;
+    for (size_t length = 8; length <= n; ++length) {
+        const uint8_t* block = tail + n - length;
+        const uint8_t* p = block + 4;
+        uint64_t size = 0, type = 0;
+        if (!readNumber(p, tail + n, size) || size_t(p - block) + size != length ||
+            !readNumber(p, tail + n, type) || type != 5)
+            continue;
+        if (uint32_t(crc32(0, block + 4, uInt(length - 4))) == common::le32(block)) return true;
+    }
+    return false;
+}
+
+bool isRar5(RandomAccess& source) {
+    static constexpr uint8_t kMarker5[] = {'R', 'a', 'r', '!', 0x1A, 0x07, 0x01, 0x00};
+    constexpr size_t kSearch = 1 << 20;
+    std::vector<uint8_t> head(size_t(std::min<uint64_t>(source.size(), kSearch + 64)));
+    head.resize(source.readAt(0, head.data(), head.size()));
+    return std::search(head.begin(), head.end(), std::begin(kMarker5), std::end(kMarker5)) !=
+           head.end();
+}
+
+// Multi-volume archives, and RAR 5 archives cut short, are broken archives here.
+int refuseVolumesAndCuts(const std::string& archive, Report& report) {
     ExistingArchive existing;
     if (int s = existing.open(archive, report)) return s;
-    if (!isVolume(existing.access())) return kOk;
-    report.note(archive + ": one volume of a multi-volume RAR archive; multi-volume archives "
-                          "are not supported");
-    return kBrokenArchive;
+    if (isVolume(existing.access())) {
+        report.note(archive + ": one volume of a multi-volume RAR archive; multi-volume "
+                              "archives are not supported");
+        return kBrokenArchive;
+    }
+    if (isRar5(existing.access()) && !endsWithEndBlock(existing.access())) {
+        report.note(archive + ": archive cut short (no end-of-archive block)");
+        return kBrokenArchive;
+    }
+    return kOk;
 }
 
 } // namespace
 
 int list(const std::string& archive, std::vector<Member>& members, Progress& progress,
          Report& report) {
-    if (int s = refuseVolumes(archive, report)) return s;
+    if (int s = refuseVolumesAndCuts(archive, report)) return s;
     auto describe = [](LibReader& reader, archive_entry* e, Member& m) {
         m = memberOf(e);
         // The packed size is what reading past the member's data consumes.
@@ -86,7 +123,7 @@ int list(const std::string& archive, std::vector<Member>& members, Progress& pro
 }
 
 int extract(const Request& request, Progress& progress, Report& report) {
-    if (int s = refuseVolumes(request.archive, report)) return s;
+    if (int s = refuseVolumesAndCuts(request.archive, report)) return s;
     return extractSequentially(Format::Rar, request, progress, report, false);
 }
 

@@ -62,6 +62,22 @@ bool checksumOk(const uint8_t* b) {
     return ok && (stored == unsignedSum || int64_t(stored) == signedSum);
 }
 
+// A plain TAR archive is a whole number of 512-byte blocks: one that is not was cut short,
+// also when the cut falls only into the end blocks, which libarchive would pass over. A TAR
+// behind a compression filter has any length; its first block is no TAR header.
+int refuseCutArchive(const std::string& archive, Report& report) {
+    ExistingArchive existing;
+    if (int s = existing.open(archive, report)) return s;
+    RandomAccess& source = existing.access();
+    uint8_t head[kBlock];
+    if (source.size() % kBlock == 0 || !source.readExactlyAt(0, head, kBlock)) return kOk;
+    bool plain =
+        checksumOk(head) || std::all_of(head, head + kBlock, [](uint8_t c) { return c == 0; });
+    if (!plain) return kOk;
+    report.note(archive + ": archive cut short (it ends inside a block)");
+    return kBrokenArchive;
+}
+
 } // namespace
 
 int endOfMembers(RandomAccess& source, uint64_t& end, std::string& why) {
@@ -110,10 +126,12 @@ int list(const std::string& archive, std::vector<Member>& members, Progress& pro
         m = memberOf(e);
         return int(kOk);
     };
+    if (int s = refuseCutArchive(archive, report)) return s;
     return listSequentially(Format::Tar, archive, members, progress, report, describe);
 }
 
 int extract(const Request& request, Progress& progress, Report& report) {
+    if (int s = refuseCutArchive(request.archive, report)) return s;
     return extractSequentially(Format::Tar, request, progress, report, true);
 }
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "DropFiles.h"
 #include "HostileArchives.h"
 #include "WindowCapture.h"
 #include "kopra32.h"
@@ -266,21 +267,9 @@ class Browser {
         return waitUntil([&] { return !IsWindow(box); }) && idle();
     }
 
-    // Drops files on the window as the shell does: the DROPFILES block lies in the browser's
-    // own memory.
+    // Drops files on the window as the shell does.
     bool drop(const std::vector<std::string>& names) const {
-        std::vector<char> block(sizeof(DROPFILES));
-        for (const auto& n : names)
-            block.insert(block.end(), n.c_str(), n.c_str() + n.size() + 1);
-        block.push_back('\0');
-        DROPFILES header{};
-        header.pFiles = sizeof(DROPFILES);
-        memcpy(block.data(), &header, sizeof header);
-        void* remote = VirtualAllocEx(process_.hProcess, nullptr, block.size(),
-                                      MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
-        return remote &&
-               WriteProcessMemory(process_.hProcess, remote, block.data(), block.size(), nullptr) &&
-               PostMessageA(window_, WM_DROPFILES, reinterpret_cast<WPARAM>(remote), 0);
+        return dropFiles(process_.hProcess, window_, names);
     }
 
     // The window as it is on the screen, saved as a 24-bit BMP.
@@ -422,8 +411,11 @@ TEST_F(DemoGui, ReturnViewsATextWithNotepadAndDeletesTheCopyAfterwards) {
     std::string copy = viewedCopy("README.TXT");
     EXPECT_NE(copy, "") << "the copy lies in a folder of its own";
     // The browser stays passive while the viewer runs: closing it is refused.
-    PostMessageA(browser.window(), WM_CLOSE, 0, 0);
-    Sleep(500);
+    // Sent, not posted: once the browser has answered, the refusal has happened.
+    DWORD_PTR answer = 0;
+    ASSERT_NE(SendMessageTimeoutA(browser.window(), WM_CLOSE, 0, 0, SMTO_NORMAL, kTimeout, &answer),
+              0)
+        << "the browser did not answer";
     EXPECT_TRUE(IsWindow(browser.window()));
 
     PostMessageA(notepad, WM_CLOSE, 0, 0);

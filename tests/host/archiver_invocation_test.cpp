@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -31,56 +32,58 @@ std::set<std::string> operator+(std::set<std::string> a, const std::set<std::str
 }
 
 TEST(ArchiverTable, RowsInOrder) {
-    // type, library, operation, program, switch set 1, switch set 2
+    // type, library, operation, program, switch set 1, switch set 2; a DOS program's listing
+    // also names the parser that reads it
     struct Row {
         const char *type, *library, *operation, *program, *set1, *set2;
+        std::optional<ListingFormat> parser;
     } const expected[] = {
-        {"ARJ", "BOSKEN32", "List", "", "", ""},
-        {"ARJ", "BOSKEN32", "Extract", "", "", ""},
-        {"ARJ", "TIRVO32", "Append", "", "", ""},
-        {"ZIP", "MAFFEL32", "List", "", "", ""},
-        {"ZIP", "MAFFEL32", "Extract", "", "", ""},
-        {"ZIP", "GORST32", "Append", "", "", ""},
-        {"ZIP", "GORST32", "Delete", "", "", ""},
-        {"LZH", "NEPPIK32", "List", "", "", ""},
-        {"LZH", "NEPPIK32", "Extract", "", "", ""},
-        {"LZH", "NEPPIK32", "Append", "", "", ""},
-        {"LZH", "NEPPIK32", "Delete", "", "", ""},
-        {"ZOO", "ULTRAM32", "List", "", "", ""},
-        {"ZOO", "ULTRAM32", "Extract", "", "", ""},
-        {"ZOO", "ULTRAM32", "Append", "", "", ""},
-        {"ZOO", "ULTRAM32", "Delete", "", "", ""},
-        {"ARC", "FESKA32", "List", "", "", ""},
-        {"ARC", "FESKA32", "Extract", "", "", ""},
-        {"ARC", "FESKA32", "Append", "", "", ""},
-        {"ARC", "FESKA32", "Delete", "", "", ""},
-        {"RAR", "", "List", "RAR", "-y l", "-y l"},
-        {"RAR", "", "Extract", "RAR", "-y e", "-y x"},
-        {"RAR", "", "Append", "RAR", "-y -ep a", "-y a"},
-        {"RAR", "", "Delete", "RAR", "-y -ep d", "-y d"},
-        {"LZH", "", "List", "LHA", "-v", "-v"},
-        {"LZH", "", "Extract", "LHA", "-cm e", "-cm x"},
-        {"LZH", "", "Append", "LHA", "a", "-x a"},
-        {"LZH", "", "Delete", "LHA", "d", "d"},
-        {"ARJ", "", "List", "ARJ", "-y l", "-y l"},
-        {"ARJ", "", "Extract", "ARJ", "-y e", "-y x"},
-        {"ARJ", "", "Append", "ARJ", "-y -e a", "-y a"},
-        {"ARJ", "", "Delete", "ARJ", "-y -e d", "-y d"},
-        {"ZIP", "", "List", "PKUNZIP", "-v", "-v"},
-        {"ZIP", "", "Extract", "PKUNZIP", "-o", "-d -o"},
-        {"ZIP", "", "Append", "PKZIP", "", "-p"},
-        {"ZIP", "", "Delete", "PKZIP", "-d", "-d"},
-        {"ARC", "", "List", "PKXARC.COM", "-v", "-v"},
-        {"ARC", "", "Extract", "PKXARC.COM", "-e", "-x"},
-        {"ARC", "", "Append", "PKARC.COM", "a", "-p a"},
-        {"ARC", "", "Delete", "PKARC.COM", "d", "d"},
-        {"TAR", "", "List", "TAR", "-t -v -f", "-t -v -f"},
-        {"TAR", "", "Extract", "TAR", "-x -f", "-x -f"},
-        {"TAR", "", "Append", "TAR", "-r -f", "-r -f"}, // appends; "-c" would recreate
-        {"ZOO", "", "List", "ZOO.EXE", "v", "v"},
-        {"ZOO", "", "Extract", "ZOO.EXE", "eOS", "eOS/"},
-        {"ZOO", "", "Append", "ZOO.EXE", "a-", "a+"},
-        {"ZOO", "", "Delete", "ZOO.EXE", "d", "d"},
+        {"ARJ", "BOSKEN32", "List", "", "", "", {}},
+        {"ARJ", "BOSKEN32", "Extract", "", "", "", {}},
+        {"ARJ", "TIRVO32", "Append", "", "", "", {}},
+        {"ZIP", "MAFFEL32", "List", "", "", "", {}},
+        {"ZIP", "MAFFEL32", "Extract", "", "", "", {}},
+        {"ZIP", "GORST32", "Append", "", "", "", {}},
+        {"ZIP", "GORST32", "Delete", "", "", "", {}},
+        {"LZH", "NEPPIK32", "List", "", "", "", {}},
+        {"LZH", "NEPPIK32", "Extract", "", "", "", {}},
+        {"LZH", "NEPPIK32", "Append", "", "", "", {}},
+        {"LZH", "NEPPIK32", "Delete", "", "", "", {}},
+        {"ZOO", "ULTRAM32", "List", "", "", "", {}},
+        {"ZOO", "ULTRAM32", "Extract", "", "", "", {}},
+        {"ZOO", "ULTRAM32", "Append", "", "", "", {}},
+        {"ZOO", "ULTRAM32", "Delete", "", "", "", {}},
+        {"ARC", "FESKA32", "List", "", "", "", {}},
+        {"ARC", "FESKA32", "Extract", "", "", "", {}},
+        {"ARC", "FESKA32", "Append", "", "", "", {}},
+        {"ARC", "FESKA32", "Delete", "", "", "", {}},
+        {"RAR", "", "List", "RAR", "-y l", "-y l", ListingFormat::SixColumn},
+        {"RAR", "", "Extract", "RAR", "-y e", "-y x", {}},
+        {"RAR", "", "Append", "RAR", "-y -ep a", "-y a", {}},
+        {"RAR", "", "Delete", "RAR", "-y -ep d", "-y d", {}},
+        {"LZH", "", "List", "LHA", "-v", "-v", ListingFormat::SixColumn},
+        {"LZH", "", "Extract", "LHA", "-cm e", "-cm x", {}},
+        {"LZH", "", "Append", "LHA", "a", "-x a", {}},
+        {"LZH", "", "Delete", "LHA", "d", "d", {}},
+        {"ARJ", "", "List", "ARJ", "-y l", "-y l", ListingFormat::SixColumn},
+        {"ARJ", "", "Extract", "ARJ", "-y e", "-y x", {}},
+        {"ARJ", "", "Append", "ARJ", "-y -e a", "-y a", {}},
+        {"ARJ", "", "Delete", "ARJ", "-y -e d", "-y d", {}},
+        {"ZIP", "", "List", "PKUNZIP", "-v", "-v", ListingFormat::Pkunzip},
+        {"ZIP", "", "Extract", "PKUNZIP", "-o", "-d -o", {}},
+        {"ZIP", "", "Append", "PKZIP", "", "-p", {}},
+        {"ZIP", "", "Delete", "PKZIP", "-d", "-d", {}},
+        {"ARC", "", "List", "PKXARC.COM", "-v", "-v", ListingFormat::Pkxarc},
+        {"ARC", "", "Extract", "PKXARC.COM", "-e", "-x", {}},
+        {"ARC", "", "Append", "PKARC.COM", "a", "-p a", {}},
+        {"ARC", "", "Delete", "PKARC.COM", "d", "d", {}},
+        {"TAR", "", "List", "TAR", "-t -v -f", "-t -v -f", ListingFormat::Tar},
+        {"TAR", "", "Extract", "TAR", "-x -f", "-x -f", {}},
+        {"TAR", "", "Append", "TAR", "-r -f", "-r -f", {}}, // appends; "-c" would recreate
+        {"ZOO", "", "List", "ZOO.EXE", "v", "v", ListingFormat::Zoo},
+        {"ZOO", "", "Extract", "ZOO.EXE", "eOS", "eOS/", {}},
+        {"ZOO", "", "Append", "ZOO.EXE", "a-", "a+", {}},
+        {"ZOO", "", "Delete", "ZOO.EXE", "d", "d", {}},
     };
     auto table = archiverTable();
     ASSERT_EQ(table.size(), std::size(expected));
@@ -94,25 +97,7 @@ TEST(ArchiverTable, RowsInOrder) {
         EXPECT_STREQ(row.program, want.program);
         EXPECT_STREQ(row.switchesNoPaths, want.set1);
         EXPECT_STREQ(row.switchesPaths, want.set2);
-        bool dosList = !row.isSupportLibrary() && std::string(row.operation) == "List";
-        EXPECT_EQ(row.parser.has_value(), dosList);
-    }
-}
-
-TEST(ArchiverTable, ListingParserPerProgram) {
-    struct Case {
-        const char* type;
-        ListingFormat parser;
-    } const cases[] = {
-        {"RAR", ListingFormat::SixColumn}, {"LZH", ListingFormat::SixColumn},
-        {"ARJ", ListingFormat::SixColumn}, {"ZIP", ListingFormat::Pkunzip},
-        {"ARC", ListingFormat::Pkxarc},    {"TAR", ListingFormat::Tar},
-        {"ZOO", ListingFormat::Zoo},
-    };
-    for (const Case& c : cases) {
-        const ArchiverRow* row = chooseRow(c.type, "List", kNothing);
-        ASSERT_NE(row, nullptr) << c.type;
-        EXPECT_EQ(row->parser, c.parser) << c.type;
+        EXPECT_EQ(row.parser, want.parser);
     }
 }
 

@@ -372,24 +372,20 @@ TEST(PackersEngine, BrokenArchivesGiveAStatusNotACrash) {
                       0);
         }
         std::vector<uint8_t> whole = readBytes(archive);
-        // Cut anywhere: every listing and extraction either works or answers a status.
+        // Cut anywhere, even only into the end records: listing and extraction both say the
+        // archive is broken.
         for (size_t cut :
              {size_t(0), size_t(10), whole.size() / 3, whole.size() / 2, whole.size() - 5}) {
             std::string cutName = archive + ".cut";
             writeBytes(cutName, std::vector<uint8_t>(whole.begin(), whole.begin() + long(cut)));
             std::vector<Member> members;
-            int s = listArchive(format, cutName, members, progress, report);
-            EXPECT_TRUE(s == 0 || s == kBrokenArchive) << cut << " " << s;
+            EXPECT_EQ(listArchive(format, cutName, members, progress, report), kBrokenArchive)
+                << "list, cut at " << cut << " of " << whole.size();
             fs::path out = dir.path() / "cut-out";
             fs::create_directories(out);
-            s = extractArchive(format, request(cutName, "", out.string()), progress, report);
-            // TAR and RAR end with a trailer after the last member's data: cutting only into
-            // it loses nothing, and extraction may succeed.
-            bool trailerOnly =
-                cut + 5 == whole.size() && (format == Format::Tar || format == Format::Rar);
-            if (!trailerOnly) {
-                EXPECT_NE(s, 0) << cut << " of " << whole.size();
-            }
+            EXPECT_EQ(extractArchive(format, request(cutName, "", out.string()), progress, report),
+                      kBrokenArchive)
+                << "extract, cut at " << cut << " of " << whole.size();
             fs::remove_all(out);
         }
         std::vector<Member> none;
@@ -447,6 +443,8 @@ TEST(PackersEngine, HostileNamesNeverLeaveTheDestination) {
         {"dir/./ok2.txt", "dir/ok2.txt", "ok2.txt"},
         {"../evil1.txt", nullptr, "evil1.txt"},
         {"dir/../../evil2.txt", nullptr, "evil2.txt"},
+        {"..\\evil7.txt", nullptr, "evil7.txt"}, // the Windows separator counts the same
+        {"d\\..\\..\\evil8.txt", nullptr, "evil8.txt"},
         {"/abs/evil3.txt", nullptr, "evil3.txt"},
         {"\\\\server\\share\\evil4.txt", nullptr, "evil4.txt"},
         {"C:/evil5.txt", nullptr, "evil5.txt"},

@@ -41,44 +41,49 @@ std::string parsed(kopra::ListingFormat format, const std::string& raw) {
     return kopra::parseListing(format, raw.c_str(), slots);
 }
 
-TEST(PackersListings, PkunzipLayoutParses) {
-    std::string raw = consoleListing(Layout::Pkunzip, "C:\\ARC\\X--------Y.ZIP", members());
-    EXPECT_EQ(parsed(kopra::ListingFormat::Pkunzip, raw),
-              "README.TXT\t1234\t567\t54%\t01-02-95\t10:30\t\n"
-              "my?file.txt\t10\t10\t0%\t11-05-03\t07:08\t\n"
-              "x-----------y.txt\t0\t0\t0%\t11-05-03\t07:08\t\n"
-              "tab?and?cr\t5\t5\t0%\t01-02-95\t10:30\t\n"
-              "dir/sub/deep.bin\t100000\t99000\t1%\t11-05-03\t07:08\t\n");
-}
-
-TEST(PackersListings, LhaLayoutParses) {
-    std::string raw = consoleListing(Layout::Lha, "A.LZH", members());
-    EXPECT_EQ(parsed(kopra::ListingFormat::SixColumn, raw),
-              "README.TXT\t1234\t567\t45.9%\t95-01-02\t10:30:15\t\n"
-              "my?file.txt\t10\t10\t100.0%\t03-11-05\t07:08:09\t\n"
-              "x-?---------y.txt\t0\t0\t100.0%\t03-11-05\t07:08:09\t\n"
-              "tab?and?cr\t5\t5\t100.0%\t95-01-02\t10:30:15\t\n"
-              "dir/sub/deep.bin\t100000\t99000\t99.0%\t03-11-05\t07:08:09\t\n");
-}
-
-TEST(PackersListings, RarLayoutParses) {
-    std::string raw = consoleListing(Layout::Rar, "A.RAR", members());
-    EXPECT_EQ(parsed(kopra::ListingFormat::SixColumn, raw),
-              "README.TXT\t1234\t567\t46%\t02-01-95\t10:30\t\n"
-              "my?file.txt\t10\t10\t100%\t05-11-03\t07:08\t\n"
-              "x?----------y.txt\t0\t0\t0%\t05-11-03\t07:08\t\n"
-              "tab?and?cr\t5\t5\t100%\t02-01-95\t10:30\t\n"
-              "dir/sub/deep.bin\t100000\t99000\t99%\t05-11-03\t07:08\t\n");
-}
-
-TEST(PackersListings, ArjLayoutParses) {
-    std::string raw = consoleListing(Layout::Arj, "A.ARJ", members());
-    EXPECT_EQ(parsed(kopra::ListingFormat::SixColumn, raw),
-              "README.TXT\t1234\t567\t0.459\t95-01-02\t10:30:15\t\n"
-              "my?file.txt\t10\t10\t1.000\t03-11-05\t07:08:09\t\n"
-              "x-?---------y.txt\t0\t0\t0.000\t03-11-05\t07:08:09\t\n"
-              "tab?and?cr\t5\t5\t1.000\t95-01-02\t10:30:15\t\n"
-              "dir/sub/deep.bin\t100000\t99000\t0.990\t03-11-05\t07:08:09\t\n");
+// Each layout with the parser that reads it: blanks and control characters come back as '?',
+// and a name full of dashes is never taken for a rule.
+TEST(PackersListings, LayoutsParse) {
+    struct Case {
+        Layout layout;
+        kopra::ListingFormat parser;
+        const char* archive;
+        const char* expected;
+    } const cases[] = {
+        {Layout::Pkunzip, kopra::ListingFormat::Pkunzip, "C:\\ARC\\X--------Y.ZIP",
+         "README.TXT\t1234\t567\t54%\t01-02-95\t10:30\t\n"
+         "my?file.txt\t10\t10\t0%\t11-05-03\t07:08\t\n"
+         "x-----------y.txt\t0\t0\t0%\t11-05-03\t07:08\t\n"
+         "tab?and?cr\t5\t5\t0%\t01-02-95\t10:30\t\n"
+         "dir/sub/deep.bin\t100000\t99000\t1%\t11-05-03\t07:08\t\n"},
+        {Layout::Lha, kopra::ListingFormat::SixColumn, "A.LZH",
+         "README.TXT\t1234\t567\t45.9%\t95-01-02\t10:30:15\t\n"
+         "my?file.txt\t10\t10\t100.0%\t03-11-05\t07:08:09\t\n"
+         "x-?---------y.txt\t0\t0\t100.0%\t03-11-05\t07:08:09\t\n"
+         "tab?and?cr\t5\t5\t100.0%\t95-01-02\t10:30:15\t\n"
+         "dir/sub/deep.bin\t100000\t99000\t99.0%\t03-11-05\t07:08:09\t\n"},
+        {Layout::Rar, kopra::ListingFormat::SixColumn, "A.RAR",
+         "README.TXT\t1234\t567\t46%\t02-01-95\t10:30\t\n"
+         "my?file.txt\t10\t10\t100%\t05-11-03\t07:08\t\n"
+         "x?----------y.txt\t0\t0\t0%\t05-11-03\t07:08\t\n"
+         "tab?and?cr\t5\t5\t100%\t02-01-95\t10:30\t\n"
+         "dir/sub/deep.bin\t100000\t99000\t99%\t05-11-03\t07:08\t\n"},
+        {Layout::Arj, kopra::ListingFormat::SixColumn, "A.ARJ",
+         "README.TXT\t1234\t567\t0.459\t95-01-02\t10:30:15\t\n"
+         "my?file.txt\t10\t10\t1.000\t03-11-05\t07:08:09\t\n"
+         "x-?---------y.txt\t0\t0\t0.000\t03-11-05\t07:08:09\t\n"
+         "tab?and?cr\t5\t5\t1.000\t95-01-02\t10:30:15\t\n"
+         "dir/sub/deep.bin\t100000\t99000\t0.990\t03-11-05\t07:08:09\t\n"},
+        {Layout::Pkxarc, kopra::ListingFormat::Pkxarc, "A.ARC",
+         "README.TXT\t1234\t567\t54%\t02-Jan-95\t10:30\t\n"
+         "my?file.txt\t10\t10\t0%\t05-Nov-03\t07:08\t\n"
+         "x?----------y.txt\t0\t0\t0%\t05-Nov-03\t07:08\t\n"
+         "tab?and?cr\t5\t5\t0%\t02-Jan-95\t10:30\t\n"
+         "dir/sub/deep.bin\t100000\t99000\t1%\t05-Nov-03\t07:08\t\n"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(parsed(c.parser, consoleListing(c.layout, c.archive, members())), c.expected)
+            << int(c.layout);
 }
 
 TEST(PackersListings, TarLayoutParses) {
@@ -91,16 +96,6 @@ TEST(PackersListings, TarLayoutParses) {
               "x-----------y.txt\t0\t0\t100.0\t5.11.103\t07:08\t\n"
               "tab?and?cr\t5\t5\t100.0\t2.01.95\t10:30\t\n"
               "dir/sub/deep.bin\t100000\t100000\t100.0\t5.11.103\t07:08\t\n");
-}
-
-TEST(PackersListings, PkxarcLayoutParses) {
-    std::string raw = consoleListing(Layout::Pkxarc, "A.ARC", members());
-    EXPECT_EQ(parsed(kopra::ListingFormat::Pkxarc, raw),
-              "README.TXT\t1234\t567\t54%\t02-Jan-95\t10:30\t\n"
-              "my?file.txt\t10\t10\t0%\t05-Nov-03\t07:08\t\n"
-              "x?----------y.txt\t0\t0\t0%\t05-Nov-03\t07:08\t\n"
-              "tab?and?cr\t5\t5\t0%\t02-Jan-95\t10:30\t\n"
-              "dir/sub/deep.bin\t100000\t99000\t1%\t05-Nov-03\t07:08\t\n");
 }
 
 TEST(PackersListings, ZooLayoutParses) {

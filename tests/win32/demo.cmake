@@ -1,8 +1,7 @@
-# Windows tests of the demo archive browser: its rules, its drawing and its window, driven
+# Windows tests of the demo archive browser: its drawing and its window, driven
 # in-process with the program's own resources.
 if(TARGET quillet_window)
   kopra_test(demo_tests
-    demo_rules_test.cpp
     demo_drawing_test.cpp
     demo_window_test.cpp
     demo_paint_test.cpp

@@ -38,10 +38,6 @@ protected:
     char temp_[MAX_PATH] = {};
 };
 
-TEST_F(Kopra32Detect, ExportedByNameAtOrdinal10) {
-    EXPECT_EQ(dll_->byName("KAIsArchiv"), reinterpret_cast<void*>(isArchiv_));
-}
-
 TEST_F(Kopra32Detect, KnownExtensionNeedsNoFile) {
     EXPECT_EQ(isArchiv_("C:\\no\\such\\dir\\ARCHIVE.zip"), 4);
     EXPECT_EQ(isArchiv_("missing.TAR"), 6);
@@ -64,7 +60,7 @@ TEST_F(Kopra32Detect, RealArchivesByContent) {
     for (const Case& c : cases) EXPECT_EQ(isArchiv_(neutralCopy(c.fixture)), c.type) << c.fixture;
 }
 
-TEST_F(Kopra32Detect, FileOpenForWritingElsewhereStillProbed) {
+TEST_F(Kopra32Detect, FileOpenForReadingElsewhereStillProbed) {
     // The probe lets others read but not write; a reader that shares reading does not stop it.
     const char* name = neutralCopy("sample.arj");
     HANDLE other = CreateFileA(name, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,

@@ -234,20 +234,43 @@ TEST_F(PackersTest, ProgramsAppendAndDelete) {
     EXPECT_EQ(GetFileAttributesA(rar.c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
-int busyCalls = 0;
-LONG CALLBACK stopAtThirdBusy(LONG code, KAREQUEST*) {
+// The packers write a new archive as a temporary beside the old one.
+size_t temporariesIn(const std::string& dir) {
+    std::vector<std::string> names = fileNames(dir);
+    return std::count_if(names.begin(), names.end(),
+                         [](const std::string& n) { return n.find(".~k") != std::string::npos; });
+}
+
+// Whether a temporary in the directory has data in it: the packer is writing its new archive.
+bool temporaryBeingWritten(const std::string& dir) {
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((dir + "\\*.~k*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return false;
+    bool writing = false;
+    do
+        writing = writing || found.nFileSizeLow > 0 || found.nFileSizeHigh > 0;
+    while (FindNextFileA(search, &found));
+    FindClose(search);
+    return writing;
+}
+
+// Answers "stop" once the packer is writing its temporary, so the program is caught at it.
+std::string g_archiveDir;
+LONG CALLBACK stopOnceWriting(LONG code, KAREQUEST*) {
     if (code != KACB_BUSY) return 0;
-    return ++busyCalls == 3 ? KACB_STOP : 0;
+    for (DWORD start = GetTickCount(); GetTickCount() - start < 30000; Sleep(1))
+        if (temporaryBeingWritten(g_archiveDir)) return KACB_STOP;
+    return 0;
 }
 
 // kopra32 ends a running archiver when its caller answers "stop": the program cannot tidy
 // up then, yet its half-written archive goes with it and the old archive stays. (Packing
-// takes long enough to be caught at it; TAR only copies and would be done too soon.)
+// noise takes long enough to be caught at it; TAR only copies and would be done too soon.)
 TEST_F(PackersTest, ProgramEndedFromOutsideLeavesNoTemporary) {
     for (const char* name : {"PKZIP.EXE", "LHA.EXE"})
         installPacker(name);
     std::string big = directory("big");
-    std::string noise(24 << 20, '\0');
+    std::string noise(4 << 20, '\0');
     uint32_t x = 1;
     for (char& c : noise) {
         x = x * 1664525u + 1013904223u;
@@ -255,12 +278,7 @@ TEST_F(PackersTest, ProgramEndedFromOutsideLeavesNoTemporary) {
     }
     writeFile(big + "\\big.bin", noise);
     std::string src = fixture("tree");
-    auto temporaries = [&] {
-        std::vector<std::string> names = fileNames(work_);
-        return std::count_if(names.begin(), names.end(), [](const std::string& n) {
-            return n.find(".~k") != std::string::npos;
-        });
-    };
+    g_archiveDir = work_;
     for (const char* name : {"kill.zip", "kill.lzh"}) {
         SCOPED_TRACE(name);
         std::string path = work_ + "\\" + name;
@@ -268,12 +286,13 @@ TEST_F(PackersTest, ProgramEndedFromOutsideLeavesNoTemporary) {
         ASSERT_EQ(append_(&r), 0);
         std::string before = readFile(path);
         r = request(path.c_str(), "big.bin", big.c_str(), KAF_NOPATHS);
-        r.lpfnCallback = &stopAtThirdBusy;
-        busyCalls = 0;
+        r.lpfnCallback = &stopOnceWriting;
         EXPECT_EQ(append_(&r), KAERR_STOPPED);
         // The system removes the file once the ended program's handles are gone.
-        for (int i = 0; i < 40 && temporaries() > 0; ++i)
-            Sleep(50);
+        for (DWORD start = GetTickCount();
+             temporariesIn(work_) > 0 && GetTickCount() - start < 30000;)
+            Sleep(20);
+        EXPECT_EQ(temporariesIn(work_), 0u);
         EXPECT_TRUE(readFile(path) == before);
     }
     expectWorkFiles({"kill.lzh", "kill.zip"});

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "DropFiles.h"
+
 namespace viewertest {
 
 constexpr DWORD kTimeout = 20000;
@@ -212,21 +214,9 @@ class Viewer {
         return search.found;
     }
 
-    // Drops files on a window of the viewer as the shell does: the DROPFILES block lies in
-    // the viewer's own memory.
+    // Drops files on a window of the viewer as the shell does.
     bool drop(HWND target, const std::vector<std::string>& names) const {
-        std::vector<char> block(sizeof(DROPFILES));
-        for (const auto& n : names)
-            block.insert(block.end(), n.c_str(), n.c_str() + n.size() + 1);
-        block.push_back('\0');
-        DROPFILES header{};
-        header.pFiles = sizeof(DROPFILES);
-        std::memcpy(block.data(), &header, sizeof header);
-        void* remote = VirtualAllocEx(process_.hProcess, nullptr, block.size(),
-                                      MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
-        return remote &&
-               WriteProcessMemory(process_.hProcess, remote, block.data(), block.size(), nullptr) &&
-               PostMessageA(target, WM_DROPFILES, reinterpret_cast<WPARAM>(remote), 0);
+        return dropFiles(process_.hProcess, target, names);
     }
 
   private:

@@ -1,6 +1,4 @@
 // The browser's layout and naming rules, without any window.
-#include <windows.h>
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -18,8 +16,8 @@ TEST(DemoColumns, PositionsAreHalfAverageWidthsRoundedLikeMulDiv) {
     const int table[] = {10, 50, 90, 120, 150, 170, 190};
     for (int width = 1; width <= 40; ++width) {
         auto x = columnPositions(width);
-        for (int i = 0; i < 7; ++i)
-            EXPECT_EQ(x[i], MulDiv(table[i], width, 2)) << "width " << width << " edge " << i;
+        for (int i = 0; i < 7; ++i) // MulDiv(t, width, 2): halves rounded up
+            EXPECT_EQ(x[i], (table[i] * width + 1) / 2) << "width " << width << " edge " << i;
     }
     // An odd width rounds the half up: 5 x 7 = 35, 25 x 7 = 175 ...
     auto x = columnPositions(7);
