@@ -7,6 +7,7 @@ kopra_test(packers_host_tests
   packers_arj_test.cpp
   packers_arc_test.cpp
   packers_zoo_test.cpp
+  packers_names_test.cpp
   LIBS kopra_lzh packers_engine kopra_core ZLIB::ZLIB)
 if(TARGET packers_host_tests) # not in the fuzz tree
   target_compile_definitions(packers_host_tests PRIVATE

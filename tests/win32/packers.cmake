@@ -36,3 +36,8 @@ add_test(NAME packers_verified_by_other_tools
           "${packers_fixtures}" "${CMAKE_SOURCE_DIR}/tools/wine-run")
 set_tests_properties(packers_verified_by_other_tools PROPERTIES LABELS "wine")
 add_dependencies(packers_win32_tests packers_kopra)
+
+# The name conversions on the system's code pages, with the cases the host tests run on the C
+# library's tables.
+kopra_test(packers_names_win32_tests "${CMAKE_SOURCE_DIR}/tests/host/packers_names_test.cpp"
+  LIBS packers_engine)
