@@ -17,6 +17,15 @@ std::string extractedPath(std::string_view directory, std::string_view member) {
     return path;
 }
 
+std::string extractedPath(std::string_view directory, std::string_view member,
+                          const std::vector<std::string>& produced) {
+    if (produced.size() != 1) return extractedPath(directory, member);
+    std::string path(directory);
+    path += '\\';
+    path += produced.front();
+    return path;
+}
+
 bool runsAsProgram(std::string_view fileName, std::string_view pathext) {
     while (!fileName.empty() && (fileName.back() == '.' || fileName.back() == ' '))
         fileName.remove_suffix(1);
