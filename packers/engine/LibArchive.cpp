@@ -253,6 +253,20 @@ int LibWriter::close() {
     return archive_write_close(archive_) == ARCHIVE_OK ? kOk : kReadWriteError;
 }
 
+namespace {
+
+// A RAR name read as OEM text (libarchive's charset option) that is UTF-8 after all, as RAR for
+// Unix stores names without the Unicode form: its OEM bytes are valid UTF-8 beyond ASCII.
+bool utf8ReadAsOem(const std::u32string& wide, std::string& bytes) {
+    bool exact = false;
+    bytes = encodeName(wide, NameEncoding::Oem, &exact);
+    bool ascii = std::all_of(bytes.begin(), bytes.end(),
+                             [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    return exact && !ascii && isValidUtf8(bytes);
+}
+
+} // namespace
+
 std::string entryName(archive_entry* e, bool decodedOnly) {
     NameLocale locale;
     std::u32string wide;
@@ -267,16 +281,22 @@ std::string entryName(archive_entry* e, bool decodedOnly) {
         if (c > 0xFF) bytes = false;
         wide.push_back(c);
     }
-    if (decodedOnly || !bytes) return encodeName(wide, NameEncoding::Ansi);
     std::string stored(wide.begin(), wide.end());
 #else
-    (void)decodedOnly; // decoded names are UTF-8 here, and the others pass as they are
+    // Decoded names are UTF-8 here, and the others as they are stored.
     const char* name = archive_entry_pathname(e);
     if (!name) return {};
     std::string stored = name;
+    bool bytes = !decodeName(stored, NameEncoding::Utf8, wide);
 #endif
+    if (decodedOnly) {
+        std::string utf8;
+        if (utf8ReadAsOem(wide, utf8)) return ansiName(utf8, NameEncoding::Utf8);
+        return encodeName(wide, NameEncoding::Ansi);
+    }
+    if (!bytes) return encodeName(wide, NameEncoding::Ansi);
     // A name without a stated encoding: UTF-8 when it is valid UTF-8, else the bytes as they
-    // are (decoded names are UTF-8 here and so take the first way).
+    // are.
     if (isValidUtf8(stored)) return ansiName(stored, NameEncoding::Utf8);
     return stored;
 }

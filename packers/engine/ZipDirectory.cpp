@@ -82,9 +82,10 @@ bool applyZip64(ZipEntry& e, const uint8_t* extra, size_t m, uint16_t disk) {
 }
 
 // The name as the caller sees it: UTF-8 when the flag says so, else the Unicode path field
-// when it was made for this very name (its CRC), else the DOS convention.
-std::string decodedName(uint16_t flags, const uint8_t* name, size_t n, const uint8_t* extra,
-                        size_t m) {
+// when it was made for this very name (its CRC), else the DOS convention; but Unix zippers
+// store the names as the system has them, today UTF-8, without a flag.
+std::string decodedName(uint16_t flags, uint16_t versionMadeBy, const uint8_t* name, size_t n,
+                        const uint8_t* extra, size_t m) {
     std::string_view stored(reinterpret_cast<const char*>(name), n);
     if (flags & kZipUtf8Flag) return ansiName(stored, NameEncoding::Utf8);
     size_t p = 0;
@@ -98,7 +99,8 @@ std::string decodedName(uint16_t flags, const uint8_t* name, size_t n, const uin
         }
         p += 4 + len;
     }
-    return ansiName(stored, NameEncoding::Oem);
+    bool fromUnix = (versionMadeBy >> 8) == 3;
+    return ansiName(stored, fromUnix && isValidUtf8(stored) ? NameEncoding::Utf8 : NameEncoding::Oem);
 }
 
 } // namespace
@@ -214,7 +216,8 @@ int readZipDirectory(RandomAccess& source, ZipDirectory& dir, std::string& why) 
         entry.size = le32(r + 24);
         entry.externalAttributes = le32(r + 38);
         entry.localOffset = le32(r + 42);
-        entry.name = decodedName(entry.flags, r + kCentralSize, n, r + kCentralSize + n, m);
+        entry.name = decodedName(entry.flags, entry.versionMadeBy, r + kCentralSize, n,
+                                 r + kCentralSize + n, m);
         if (!applyZip64(entry, r + kCentralSize + n, m, le16(r + 34))) {
             why = "damaged ZIP64 information";
             return kBrokenArchive;

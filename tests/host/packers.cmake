@@ -12,7 +12,8 @@ kopra_test(packers_host_tests
 if(TARGET packers_host_tests) # not in the fuzz tree
   target_compile_definitions(packers_host_tests PRIVATE
     PACKERS_ZOO_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/zoo_fixtures.py"
-    KOPRA_FUZZ_CORPUS="${CMAKE_SOURCE_DIR}/tests/fuzz/corpus")
+    KOPRA_FUZZ_CORPUS="${CMAKE_SOURCE_DIR}/tests/fuzz/corpus"
+    KOPRA_NAME_ARCHIVES="${CMAKE_SOURCE_DIR}/tests/fixtures/archives/names")
 endif()
 
 include("${CMAKE_SOURCE_DIR}/tests/fixtures/tools/method_fixtures.cmake")

@@ -257,3 +257,29 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.archive).substr(2); });
 
 } // namespace
+
+// Test archives of Debian's libarchive source: names in UTF-8 (flagged), in the Unicode path
+// field beside DOS names, and RAR 4 Unicode names with a blank.
+TEST_F(NameCodingTest, ArchivesOfOtherToolsListInTheAnsiPage) {
+    auto q = [](size_t n) { return std::string(n, '?'); }; // characters 1252 lacks
+    struct Case {
+        Format format;
+        const char* archive;
+        std::set<std::string> names;
+    } const cases[] = {
+        {Format::Zip,
+         "zip_7075_utf8_paths.zip",
+         // The fourth is "xx" in its local header, "\x86" (OEM) in the central directory.
+         {"File 1.txt", "File 2 - \xF6.txt", "File 3 - \xE4.txt", "File 4 - \xE5.txt"}},
+        {Format::Zip, "zip_filename_utf8_ru.zip", {q(6)}},
+        {Format::Rar,
+         "rar_unicode.rar",
+         // Japanese names, one with a blank; the last one is UTF-8 without the Unicode form.
+         {q(3) + "/" + q(7) + "/" + q(6) + " " + q(6) + ".txt",
+          q(3) + "/" + q(9) + "long-filename-in-" + q(2) + ".txt",
+          "abcdefghijklmnopqrs" + q(3) + ".txt"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(listed(c.format, std::string(KOPRA_NAME_ARCHIVES) + "/" + c.archive), c.names)
+            << c.archive;
+}
