@@ -26,6 +26,6 @@ int archiveTypeByExtension(std::string_view fileName);
 
 // The type found by looking at the contents: the ZIP end-record probe, then the scan of the
 // first 32,768 bytes. Any failure (seek, short file, no memory) gives kTypeNone.
-int archiveTypeByContent(ByteSource& file);
+int archiveTypeByContent(common::ByteSource& file);
 
 } // namespace kopra

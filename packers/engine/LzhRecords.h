@@ -14,7 +14,7 @@ constexpr uint32_t kUtf8CodePage = 65001;
 
 // Names are in the ANSI code page, decoded from what the header states (else OEM).
 struct LzhRecord {
-    kopra::lzh::Header header;
+    common::lzh::Header header;
     uint64_t start = 0; // file offset of the header
     uint64_t dataStart() const { return start + header.headerSize; }
     uint64_t end() const { return dataStart() + header.packedSize; }

@@ -91,8 +91,8 @@ int inflateMember(RandomAccess& source, const ZipDirectory& dir, const ZipEntry&
     Cursor cursor(source, dataStart, dataStart + e.packed);
     uLong crc = crc32(0, nullptr, 0);
     uint64_t produced = 0;
-    using kopra::deflate64::InflateStatus;
-    InflateStatus s = kopra::deflate64::inflate64(
+    using common::deflate64::InflateStatus;
+    InflateStatus s = common::deflate64::inflate64(
         [&](uint8_t* dst, size_t n) { return cursor.read(dst, n); }, e.size,
         [&](const uint8_t* data, size_t n) {
             crc = crc32(crc, data, uInt(n));
@@ -165,7 +165,7 @@ int markUtf8Names(File& file, const std::vector<SourceFile>& sources, Report& re
         oemOrUtf8(sources[i].stored, utf8);
         if (utf8) {
             uint8_t flags[2];
-            kopra::storeLe16(flags, uint16_t(e.flags | kZipUtf8Flag));
+            common::storeLe16(flags, uint16_t(e.flags | kZipUtf8Flag));
             if (!file.seek(dir.prefix + e.localOffset + 6) || !file.write(flags, 2) ||
                 !file.seek(central + 8) || !file.write(flags, 2))
                 return kReadWriteError;
@@ -285,7 +285,7 @@ int remove(const Request& request, Progress& progress, Report& report) {
     for (size_t i = 0; i < dir.entries.size(); ++i)
         if (drop[i] && !meter.file(dir.entries[i].name)) return kStopped;
     ZipAssembler assembler;
-    auto keep = [&](const ZipEntry& e) { return request.members.match(e.name) < 0; };
+    auto keep = [&](const ZipEntry& e) { return !drop[size_t(&e - dir.entries.data())]; };
     if (int s = copyEntries(source, dir, keep, out.out(), assembler, meter, report)) return s;
     if (!assembler.finish(out.out(), dir.comment)) return kReadWriteError;
     return replaceArchive(existing, out, meter);
