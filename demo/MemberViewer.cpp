@@ -3,6 +3,7 @@
 #include <shellapi.h>
 
 #include <string>
+#include <vector>
 
 #include "ArchiveCommands.h"
 #include "KopraCalls.h"
@@ -64,6 +65,20 @@ std::string makePrivateFolder() {
         if (GetLastError() != ERROR_ALREADY_EXISTS) return {};
     }
     return {};
+}
+
+// The files (not folders) in a folder.
+std::vector<std::string> filesIn(const std::string& folder) {
+    std::vector<std::string> files;
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return files;
+    do {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            files.push_back(found.cFileName);
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    return files;
 }
 
 // Waits for the process; meanwhile at most one pending message is handled every 200 ms. A
@@ -138,9 +153,11 @@ void viewSelected(HWND window, WindowData& data) {
         request->dwFlags = KAF_NOPATHS;
         BusyScope busy(data);
         int status = kopra().extract(request.get());
-        std::string path = extractedPath(folder, member);
+        std::string path = extractedPath(folder, member, filesIn(folder));
         if (status != 0)
             kopra().errMsg(status, request.get());
+        else if (runsAsProgram(std::string(memberFileName(path)), pathext()))
+            messageFromTable(window, IDS_NOT_RUN, MB_ICONEXCLAMATION, kAppTitle, member.c_str());
         else
             showFile(window, path.c_str());
         // Only the member's own copy goes, and the folder if nothing else came into it.

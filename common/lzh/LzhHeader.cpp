@@ -78,6 +78,9 @@ void applyExtension(const uint8_t* e, size_t n, size_t offsetInHeader, Header& h
             x.hasLargeSizes = true;
         }
         break;
+    case 0x46: // the code page of the names
+        if (dn >= 4) h.codePage = le32(d);
+        break;
     case 0x54:
         if (dn >= 4) {
             h.unixTime = int64_t(le32(d));
@@ -263,6 +266,11 @@ std::vector<uint8_t> writeHeader(const Header& h, int level) {
         ext.push_back(e);
     }
     ext.push_back({0x40, h.attribute, 0});
+    if (h.codePage != 0) {
+        std::vector<uint8_t> e{0x46};
+        appendLe32(e, h.codePage);
+        ext.push_back(e);
+    }
     if (large) {
         std::vector<uint8_t> e{0x42};
         appendLe64(e, h.packedSize);

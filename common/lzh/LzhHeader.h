@@ -25,6 +25,9 @@ struct Header {
     uint32_t dosTime = 0; // date in the high 16 bits, time in the low 16
     // Directories and file name joined with '/' (stored separators 0xFF and '\' become '/').
     std::string name;
+    // The code page the name is in, as an extension states it (65001: UTF-8); 0 when none
+    // does, and names are then in the DOS convention.
+    uint32_t codePage = 0;
     uint64_t headerSize = 0; // bytes from the header's first byte to the member data
 
     bool isDirectory() const { return method == "-lhd-"; }

@@ -18,6 +18,15 @@ std::string extractedPath(std::string_view directory, std::string_view member) {
     return path;
 }
 
+std::string extractedPath(std::string_view directory, std::string_view member,
+                          const std::vector<std::string>& produced) {
+    if (produced.size() != 1) return extractedPath(directory, member);
+    std::string path(directory);
+    path += '\\';
+    path += produced.front();
+    return path;
+}
+
 std::string privateFolderName(unsigned number) {
     static constexpr char kDigits[] = "0123456789abcdef";
     std::string name = "qlt";

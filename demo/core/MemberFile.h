@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ProgramNames.h"
 
@@ -11,6 +12,11 @@ namespace quillet {
 // The extracted copy of a member: the directory, "\" and the member's file name. Members are
 // extracted without their directory paths, so only the part after the last "\" or "/" counts.
 std::string extractedPath(std::string_view directory, std::string_view member);
+// The same after an extraction into a folder of its own that now holds the files `produced`:
+// the only file there, whatever its name, since the name a listing shows need not be the file's
+// (a console listing shows a blank as "?", which no file name holds); else as above.
+std::string extractedPath(std::string_view directory, std::string_view member,
+                          const std::vector<std::string>& produced);
 
 // Whether a file opens in a second browser: the part of its path from the first "." on is
 // one of ".LZH", ".ZIP", ".ARC", ".ARJ", ".RAR", ".TAR" (ignoring case). So a "." anywhere in

@@ -5,6 +5,7 @@
 #include "Formats.h"
 #include "LzhHeader.h"
 #include "MemberPacking.h"
+#include "NameCoding.h"
 #include "Meter.h"
 #include "ArchiveFiles.h"
 #include "Extraction.h"
@@ -78,7 +79,7 @@ int writeMember(const SourceFile& src, Output& out, Meter& meter, Report& report
         [&](const PackedData& d) {
             ArcHeader h;
             h.method = d.stored ? 2 : 8;
-            h.name = src.stored;
+            h.name = storedName(src.stored, NameEncoding::Oem);
             h.date = uint16_t(dos >> 16);
             h.time = uint16_t(dos);
             h.crc = d.crc;

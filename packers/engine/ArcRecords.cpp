@@ -1,4 +1,5 @@
 #include "ArcRecords.h"
+#include "NameCoding.h"
 
 #include "Engine.h"
 #include "LittleEndianFields.h"
@@ -85,6 +86,7 @@ int readArcArchive(RandomAccess& source, ArcArchive& archive, std::string& why) 
             why = p == Parsed::Cut ? "archive ends inside a header" : "damaged header";
             return source.failed() ? kReadWriteError : kBrokenArchive;
         }
+        h.name = ansiName(h.name, NameEncoding::Oem);
         ArcRecord r{h, pos};
         if (r.end() > size) {
             why = "member data cut off: " + h.name;

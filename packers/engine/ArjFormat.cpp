@@ -1,6 +1,7 @@
 // ARJ: our own header walk and decoders for every operation; new members packed with method 1
 // (stored when packing does not make them smaller), existing members copied unchanged, delete
 // by copying the records that stay.
+#include "NameCoding.h"
 #include "ArjDecoder.h"
 #include "ArjRecords.h"
 #include "Formats.h"
@@ -109,7 +110,7 @@ ArjHeader headerFor(const SourceFile& src) {
     ArjHeader h;
     h.method = 1;
     h.fileType = kArjBinary;
-    h.name = src.stored;
+    h.name = storedName(src.stored, NameEncoding::Oem);
     size_t slash = h.name.rfind('/');
     if (slash != std::string::npos) {
         h.flags = kArjPathSym;

@@ -1,4 +1,5 @@
 #include "ArjRecords.h"
+#include "NameCoding.h"
 
 #include "Engine.h"
 #include "LittleEndianFields.h"
@@ -198,6 +199,8 @@ int readArjArchive(RandomAccess& source, ArjArchive& archive, std::string& why) 
             why = no;
             return kUnsupported;
         }
+        // ARJ states no encoding: names are in the DOS convention.
+        record.header.name = ansiName(record.header.name, NameEncoding::Oem);
         if (record.end() > size) return broken("member data cut off: " + record.header.name);
         pos = record.end();
         archive.records.push_back(std::move(record));

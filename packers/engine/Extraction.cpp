@@ -37,8 +37,12 @@ bool Extractor::selected(const std::string& name) {
 
 int Extractor::extract(const std::string& name, int64_t mtime, uint64_t size,
                        const Produce& produce) {
+    // A character the ANSI code page lacks shows as '?', which no Windows file name may hold:
+    // the file gets '_' in its place.
+    std::string onDisk = name;
+    std::replace(onDisk.begin(), onDisk.end(), '?', '_');
     std::vector<std::string> parts;
-    PathVerdict verdict = outputComponents(name, request_.noPaths, parts);
+    PathVerdict verdict = outputComponents(onDisk, request_.noPaths, parts);
     if (verdict != PathVerdict::Directory && !meter_.file(name)) return kStopped;
     if (verdict == PathVerdict::Unsafe) {
         report_.note("refused unsafe member name: " + name);

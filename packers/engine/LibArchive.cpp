@@ -3,6 +3,7 @@
 #include "ArchiveFiles.h"
 #include "Extraction.h"
 #include "MemberSources.h"
+#include "NameCoding.h"
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -11,7 +12,38 @@
 #include <cerrno>
 #include <cstring>
 
+#ifndef _WIN32
+#include <locale.h>
+#endif
+
 namespace packers {
+
+namespace {
+
+// libarchive converts names into the C library's multibyte encoding. On Windows (the "C"
+// locale) it leaves names without a stated encoding as they are stored and keeps decoded ones
+// as wide characters; elsewhere it is made to use UTF-8 for the time of each call, so that the
+// decoded names are UTF-8 and the others again as stored.
+class NameLocale {
+  public:
+#ifdef _WIN32
+    NameLocale() {}
+    ~NameLocale() {}
+#else
+    NameLocale() {
+        static locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t(0));
+        if (utf8) previous_ = uselocale(utf8);
+    }
+    ~NameLocale() {
+        if (previous_) uselocale(previous_);
+    }
+
+  private:
+    locale_t previous_ = locale_t(0);
+#endif
+};
+
+} // namespace
 
 LibReader::LibReader(RandomAccess& source) : source_(source), buffer_(1 << 17) {}
 
@@ -61,6 +93,7 @@ int64_t LibReader::skipBy(int64_t request) {
 }
 
 int LibReader::open(Format format) {
+    NameLocale locale; // also for the conversions the options set up
     archive_ = archive_read_new();
     if (!archive_) return kOutOfMemory;
     switch (format) {
@@ -74,10 +107,15 @@ int LibReader::open(Format format) {
         break;
     case Format::Lzh:
         archive_read_support_format_lha(archive_);
+        // Our own header reader names the members; libarchive's default for names (CP932)
+        // would refuse some DOS names and the member with them.
+        archive_read_set_format_option(archive_, "lha", "hdrcharset", oemCharsetName().c_str());
         break;
     case Format::Rar:
         archive_read_support_format_rar(archive_);
         archive_read_support_format_rar5(archive_);
+        // Names without RAR 4's Unicode form are in the DOS convention.
+        archive_read_set_format_option(archive_, "rar", "hdrcharset", oemCharsetName().c_str());
         break;
     case Format::Arj: // our own readers'
     case Format::Arc:
@@ -93,6 +131,7 @@ int LibReader::open(Format format) {
 }
 
 int LibReader::next(archive_entry*& entry) {
+    NameLocale locale;
     int r = archive_read_next_header(archive_, &entry);
     if (r == ARCHIVE_EOF) return 0;
     if (r == ARCHIVE_OK || r == ARCHIVE_WARN) return 1;
@@ -148,7 +187,9 @@ LibWriter::~LibWriter() {
     if (archive_) archive_write_free(archive_);
 }
 
-int LibWriter::open(Format format, Output& out) {
+int LibWriter::open(Format format, Output& out, bool binaryNames) {
+    format_ = format;
+    binaryNames_ = binaryNames;
     out_ = &out;
     archive_ = archive_write_new();
     if (!archive_) return kOutOfMemory;
@@ -158,6 +199,8 @@ int LibWriter::open(Format format, Output& out) {
         if (r == ARCHIVE_OK) r = archive_write_zip_set_compression_deflate(archive_);
     } else {
         r = archive_write_set_format_pax_restricted(archive_);
+        if (r == ARCHIVE_OK && binaryNames)
+            r = archive_write_set_format_option(archive_, nullptr, "hdrcharset", "BINARY");
         // No padding to a full record: the archive may follow copied members.
         if (r == ARCHIVE_OK) r = archive_write_set_bytes_in_last_block(archive_, 1);
     }
@@ -173,7 +216,8 @@ int LibWriter::add(const SourceFile& file, Meter& meter, Report& report) {
     }
     archive_entry* entry = archive_entry_new();
     if (!entry) return kOutOfMemory;
-    archive_entry_copy_pathname(entry, file.stored.c_str());
+    NameLocale locale;
+    setStoredName(entry, file.stored);
     archive_entry_set_filetype(entry, AE_IFREG);
     archive_entry_set_perm(entry, file.info.readOnly ? 0444 : 0644);
     archive_entry_set_size(entry, la_int64_t(file.info.size));
@@ -211,16 +255,90 @@ int LibWriter::close() {
 
 namespace {
 
-std::string pathnameOf(archive_entry* e) {
-    const char* name = archive_entry_pathname(e);
-    return name ? name : "";
+// A RAR name read as OEM text (libarchive's charset option) that is UTF-8 after all, as RAR for
+// Unix stores names without the Unicode form: its OEM bytes are valid UTF-8 beyond ASCII.
+bool utf8ReadAsOem(const std::u32string& wide, std::string& bytes) {
+    bool exact = false;
+    bytes = encodeName(wide, NameEncoding::Oem, &exact);
+    bool ascii = std::all_of(bytes.begin(), bytes.end(),
+                             [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    return exact && !ascii && isValidUtf8(bytes);
 }
 
 } // namespace
 
+std::string entryName(archive_entry* e, bool decodedOnly) {
+    NameLocale locale;
+    std::u32string wide;
+#ifdef _WIN32
+    const wchar_t* w = archive_entry_pathname_w(e);
+    if (!w) return {};
+    bool bytes = true; // each character a byte: libarchive's reading of an undecoded name
+    for (; *w; ++w) {
+        char32_t c = char16_t(*w);
+        if (c >= 0xD800 && c < 0xDC00 && w[1] >= 0xDC00 && w[1] < 0xE000)
+            c = 0x10000 + ((c - 0xD800) << 10) + (char16_t(*++w) - 0xDC00);
+        if (c > 0xFF) bytes = false;
+        wide.push_back(c);
+    }
+    std::string stored(wide.begin(), wide.end());
+#else
+    // Decoded names are UTF-8 here, and the others as they are stored.
+    const char* name = archive_entry_pathname(e);
+    if (!name) return {};
+    std::string stored = name;
+    bool bytes = !decodeName(stored, NameEncoding::Utf8, wide);
+#endif
+    if (decodedOnly) {
+        std::string utf8;
+        if (utf8ReadAsOem(wide, utf8)) return ansiName(utf8, NameEncoding::Utf8);
+        return encodeName(wide, NameEncoding::Ansi);
+    }
+    if (!bytes) return encodeName(wide, NameEncoding::Ansi);
+    // A name without a stated encoding: UTF-8 when it is valid UTF-8, else the bytes as they
+    // are.
+    if (isValidUtf8(stored)) return ansiName(stored, NameEncoding::Utf8);
+    return stored;
+}
+
+std::string oemCharsetName() {
+    return "CP" + std::to_string(hostOemCodePage());
+}
+
+void LibWriter::setStoredName(archive_entry* entry, const std::string& ansi) {
+    if (format_ != Format::Tar) {
+        // ZIP: the bytes as the format stores them, written unchanged.
+        bool utf8 = false;
+        archive_entry_copy_pathname(entry, oemOrUtf8(ansi, utf8).c_str());
+        return;
+    }
+    // TAR: libarchive writes a UTF-8 path record for names beyond ASCII. On Windows it takes
+    // them as wide characters, but also wants them in the "C" locale, where only Latin-1 has a
+    // place: with a name beyond that in the archive, every name goes over as UTF-8 bytes,
+    // marked as undecoded (readers take them as they are).
+#ifdef _WIN32
+    if (!binaryNames_) {
+        std::u32string wide;
+        decodeName(ansi, NameEncoding::Ansi, wide);
+        std::wstring w;
+        for (char32_t c : wide) {
+            if (c >= 0x10000) {
+                w.push_back(wchar_t(0xD800 + ((c - 0x10000) >> 10)));
+                w.push_back(wchar_t(0xDC00 + ((c - 0x10000) & 0x3FF)));
+            } else {
+                w.push_back(wchar_t(c));
+            }
+        }
+        archive_entry_copy_pathname_w(entry, w.c_str());
+        return;
+    }
+#endif
+    archive_entry_copy_pathname(entry, storedName(ansi, NameEncoding::Utf8).c_str());
+}
+
 Member memberOfEntry(archive_entry* e) {
     Member m;
-    m.name = pathnameOf(e);
+    m.name = entryName(e, false);
     m.size = archive_entry_size_is_set(e) ? uint64_t(archive_entry_size(e)) : 0;
     m.packed = m.size;
     m.time = localTimeOf(archive_entry_mtime(e));
@@ -251,8 +369,18 @@ int readOnlyMember(RandomAccess& archive, Format format, const std::string& name
 
 int writeMembers(Format format, Output& out, const std::vector<SourceFile>& files, Meter& meter,
                  Report& report) {
+    bool binaryNames = false;
+#ifdef _WIN32
+    if (format == Format::Tar)
+        for (const SourceFile& f : files) {
+            std::u32string wide;
+            decodeName(f.stored, NameEncoding::Ansi, wide);
+            for (char32_t c : wide)
+                if (c > 0xFF) binaryNames = true;
+        }
+#endif
     LibWriter writer;
-    if (int s = writer.open(format, out)) return s;
+    if (int s = writer.open(format, out, binaryNames)) return s;
     for (const SourceFile& f : files) {
         if (!meter.file(f.stored)) return kStopped;
         if (int s = writer.add(f, meter, report)) return s;
@@ -293,7 +421,7 @@ int extractSequentially(Format format, const Request& request, Progress& progres
     archive_entry* e = nullptr;
     while (s == kOk && (s = reader.next(e)) == 1) {
         s = kOk;
-        std::string name = pathnameOf(e);
+        std::string name = entryName(e, format == Format::Rar);
         bool directory = archive_entry_filetype(e) == AE_IFDIR;
         if (directory) name = asDirectoryName(name);
         if (!extractor.selected(name)) continue;

@@ -57,7 +57,8 @@ class LibWriter {
     LibWriter(const LibWriter&) = delete;
     LibWriter& operator=(const LibWriter&) = delete;
 
-    int open(Format format, Output& out);
+    // With binaryNames (TAR on Windows, see setStoredName) names go over as UTF-8 bytes.
+    int open(Format format, Output& out, bool binaryNames = false);
     // Adds one file under its stored name, counting its bytes on the meter.
     int add(const SourceFile& file, Meter& meter, Report& report);
     // Writes what ends the archive (the central directory, the end blocks).
@@ -67,10 +68,21 @@ class LibWriter {
     bool put(const void* data, size_t n) { return out_->write(data, n); }
 
   private:
+    void setStoredName(archive_entry* entry, const std::string& ansi);
+
+    Format format_ = Format::Zip;
+    bool binaryNames_ = false; // TAR: names go over as UTF-8 bytes (see setStoredName)
     archive* archive_ = nullptr;
     Output* out_ = nullptr;
     bool closed_ = false;
 };
+
+// An entry's name in the ANSI code page: decoded where the format stated an encoding (RAR's
+// Unicode names, TAR's path records), else UTF-8 when valid and otherwise as stored. With
+// decodedOnly every name counts as decoded (RAR: the others are read as OEM text).
+std::string entryName(archive_entry* entry, bool decodedOnly);
+// libarchive's name for the OEM code page.
+std::string oemCharsetName();
 
 // The listing fields every libarchive entry has (name, sizes, time, mode; the packed size is
 // the size). The formats add their own.

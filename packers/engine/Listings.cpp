@@ -295,6 +295,8 @@ std::string uniformName(const std::string& name) {
 }
 
 std::string consoleName(const std::string& name) {
+    // The name is one word of its line: an empty one would shift every column after it.
+    if (name.empty()) return "?";
     std::string s = name;
     for (char& c : s)
         if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7F) c = '?';

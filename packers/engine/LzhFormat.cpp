@@ -13,6 +13,7 @@
 #include "RecordEditing.h"
 #include "MemberSources.h"
 #include "DosTime.h"
+#include "NameCoding.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -94,7 +95,9 @@ int writeMember(const SourceFile& src, Output& out, Meter& meter, Report& report
         [&](const PackedData& d) {
             klzh::Header h;
             h.method = d.stored ? "-lh0-" : "-lh5-";
-            h.name = src.stored;
+            bool utf8 = false;
+            h.name = oemOrUtf8(src.stored, utf8);
+            if (utf8) h.codePage = kUtf8CodePage;
             h.originalSize = d.originalSize;
             h.packedSize = d.packedSize;
             h.crc = d.crc;

@@ -1,6 +1,7 @@
 #include "LzhRecords.h"
 
 #include "Engine.h"
+#include "NameCoding.h"
 
 #include <algorithm>
 
@@ -60,6 +61,8 @@ int readLzhArchive(RandomAccess& source, LzhArchive& archive, std::string& why) 
         status = headerAt(source, pos, header);
     }
     while (status == HeaderStatus::Ok) {
+        header.name = ansiName(header.name, header.codePage == kUtf8CodePage ? NameEncoding::Utf8
+                                                                             : NameEncoding::Oem);
         LzhRecord record{header, pos};
         // Sizes are checked against what is left, not summed: a level-2 size can be near 2^64
         // and would wrap back to this very header.

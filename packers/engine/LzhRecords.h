@@ -9,6 +9,10 @@
 
 namespace packers {
 
+// The code page an extension names for UTF-8 names.
+constexpr uint32_t kUtf8CodePage = 65001;
+
+// Names are in the ANSI code page, decoded from what the header states (else OEM).
 struct LzhRecord {
     common::lzh::Header header;
     uint64_t start = 0; // file offset of the header

@@ -20,6 +20,7 @@ namespace {
 
 Member memberOf(archive_entry* e) {
     Member m = memberOfEntry(e);
+    m.name = entryName(e, true);
     m.encrypted = archive_entry_is_encrypted(e);
     return m;
 }

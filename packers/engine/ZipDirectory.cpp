@@ -2,6 +2,9 @@
 
 #include "Engine.h"
 #include "LittleEndianFields.h"
+#include "NameCoding.h"
+
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstring>
@@ -76,6 +79,28 @@ bool applyZip64(ZipEntry& e, const uint8_t* extra, size_t m, uint16_t disk) {
         p += 4 + len;
     }
     return e.size != 0xFFFFFFFF && e.packed != 0xFFFFFFFF && e.localOffset != 0xFFFFFFFF;
+}
+
+// The name as the caller sees it: UTF-8 when the flag says so, else the Unicode path field
+// when it was made for this very name (its CRC), else the DOS convention; but Unix zippers
+// store the names as the system has them, today UTF-8, without a flag.
+std::string decodedName(uint16_t flags, uint16_t versionMadeBy, const uint8_t* name, size_t n,
+                        const uint8_t* extra, size_t m) {
+    std::string_view stored(reinterpret_cast<const char*>(name), n);
+    if (flags & kZipUtf8Flag) return ansiName(stored, NameEncoding::Utf8);
+    size_t p = 0;
+    while (p + 4 <= m) {
+        uint16_t id = le16(extra + p), len = le16(extra + p + 2);
+        if (p + 4 + len > m) break;
+        const uint8_t* d = extra + p + 4;
+        if (id == 0x7075 && len >= 5 && d[0] == 1 && le32(d + 1) == crc32(0, name, uInt(n))) {
+            std::string_view unicode(reinterpret_cast<const char*>(d + 5), len - 5u);
+            if (isValidUtf8(unicode)) return ansiName(unicode, NameEncoding::Utf8);
+        }
+        p += 4 + len;
+    }
+    bool fromUnix = (versionMadeBy >> 8) == 3;
+    return ansiName(stored, fromUnix && isValidUtf8(stored) ? NameEncoding::Utf8 : NameEncoding::Oem);
 }
 
 } // namespace
@@ -191,7 +216,8 @@ int readZipDirectory(RandomAccess& source, ZipDirectory& dir, std::string& why) 
         entry.size = le32(r + 24);
         entry.externalAttributes = le32(r + 38);
         entry.localOffset = le32(r + 42);
-        entry.name.assign(reinterpret_cast<const char*>(r + kCentralSize), n);
+        entry.name = decodedName(entry.flags, entry.versionMadeBy, r + kCentralSize, n,
+                                 r + kCentralSize + n, m);
         if (!applyZip64(entry, r + kCentralSize + n, m, le16(r + 34))) {
             why = "damaged ZIP64 information";
             return kBrokenArchive;

@@ -9,8 +9,11 @@
 
 namespace packers {
 
+// General purpose flag: the name (and comment) are UTF-8.
+constexpr uint16_t kZipUtf8Flag = 1 << 11;
+
 struct ZipEntry {
-    std::string name;
+    std::string name; // in the ANSI code page (the record keeps the stored bytes)
     uint16_t flags = 0, method = 0, versionMadeBy = 0;
     uint32_t dosTime = 0, crc = 0, externalAttributes = 0;
     uint64_t packed = 0, size = 0;

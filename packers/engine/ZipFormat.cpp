@@ -9,6 +9,8 @@
 #include "RecordEditing.h"
 #include "MemberSources.h"
 #include "DosTime.h"
+#include "LittleEndianFields.h"
+#include "NameCoding.h"
 
 #include "Inflate64.h"
 
@@ -144,6 +146,35 @@ int copyEntries(RandomAccess& source, const ZipDirectory& dir, Keep keep, Output
     return kOk;
 }
 
+// libarchive stores the new names as we hand them over (OEM or UTF-8, in the order of the
+// sources); those in UTF-8 get the flag that says so, in the local and the central header.
+int markUtf8Names(File& file, const std::vector<SourceFile>& sources, Report& report) {
+    ZipDirectory dir;
+    std::string why;
+    {
+        FileAccess access(file);
+        if (int s = readZipDirectory(access, dir, why)) {
+            report.note("new members: " + why);
+            return s == kBrokenArchive ? kReadWriteError : s;
+        }
+    }
+    uint64_t central = dir.directoryStart;
+    for (size_t i = 0; i < dir.entries.size() && i < sources.size(); ++i) {
+        const ZipEntry& e = dir.entries[i];
+        bool utf8 = false;
+        oemOrUtf8(sources[i].stored, utf8);
+        if (utf8) {
+            uint8_t flags[2];
+            common::storeLe16(flags, uint16_t(e.flags | kZipUtf8Flag));
+            if (!file.seek(dir.prefix + e.localOffset + 6) || !file.write(flags, 2) ||
+                !file.seek(central + 8) || !file.write(flags, 2))
+                return kReadWriteError;
+        }
+        central += e.record.size();
+    }
+    return kOk;
+}
+
 } // namespace
 
 int list(const std::string& archive, std::vector<Member>& members, Progress& progress,
@@ -211,6 +242,7 @@ int append(const Request& request, Progress& progress, Report& report) {
         if (int s = writeMembers(Format::Zip, scratchOut, sources, meter, report)) return s;
         if (!scratchOut.flush()) return kReadWriteError;
     }
+    if (int s = markUtf8Names(scratch.file(), sources, report)) return s;
     FileAccess packedAccess(scratch.file());
     ZipDirectory added;
     std::string why;

@@ -6,6 +6,7 @@
 #include "LzhEncoder.h"
 #include "LzhHeader.h"
 #include "MemberPacking.h"
+#include "NameCoding.h"
 #include "ZooLzw.h"
 #include "ZooRecords.h"
 #include "Meter.h"
@@ -114,9 +115,10 @@ int copyEntry(RandomAccess& source, const ZooEntry& e, Output& out, Meter& meter
 int writeMember(const SourceFile& src, Output& out, Meter& meter, Report& report) {
     LocalTime t = localTimeOf(src.info.mtime);
     uint32_t dos = common::lzh::dosTimeFrom(t.year, t.month, t.day, t.hour, t.minute, t.second);
-    size_t slash = src.stored.rfind('/');
-    std::string base = slash == std::string::npos ? src.stored : src.stored.substr(slash + 1);
-    std::string dir = slash == std::string::npos ? "" : src.stored.substr(0, slash);
+    std::string stored = storedName(src.stored, NameEncoding::Oem);
+    size_t slash = stored.rfind('/');
+    std::string base = slash == std::string::npos ? stored : stored.substr(slash + 1);
+    std::string dir = slash == std::string::npos ? "" : stored.substr(0, slash);
     return writePackedMember(
         src, out, meter,
         [](const InputFn& input, const OutputFn& output, EncodedSizes& sizes) {

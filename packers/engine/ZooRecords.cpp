@@ -1,4 +1,5 @@
 #include "ZooRecords.h"
+#include "NameCoding.h"
 
 #include "Crc16.h"
 #include "Engine.h"
@@ -102,7 +103,7 @@ std::string ZooEntry::name() const {
     dir = from < dir.size() ? dir.substr(from) : "";
     while (!dir.empty() && dir.back() == '/')
         dir.pop_back();
-    return dir.empty() ? base : dir + "/" + base;
+    return ansiName(dir.empty() ? base : dir + "/" + base, NameEncoding::Oem);
 }
 
 int readZooArchive(RandomAccess& source, ZooArchive& archive, std::string& why) {

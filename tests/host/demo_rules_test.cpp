@@ -156,6 +156,15 @@ TEST(DemoView, ExtractedCopyLiesInTheDirectoryWithoutTheMembersPath) {
     EXPECT_EQ(extractedPath("C:\\TEMP", "DOCS\\README"), "C:\\TEMP\\README");
 }
 
+// A console listing shows "with space.txt" as "with?space.txt": the copy is the one file the
+// extraction made in the member's private folder, whatever the listing called it.
+TEST(DemoView, ExtractedCopyIsTheOneFileInThePrivateFolder) {
+    EXPECT_EQ(extractedPath("C:\\T\\qlt1", "dir/with?space.txt", {"with space.txt"}),
+              "C:\\T\\qlt1\\with space.txt");
+    EXPECT_EQ(extractedPath("C:\\T\\qlt1", "a?b.txt", {}), "C:\\T\\qlt1\\a?b.txt");
+    EXPECT_EQ(extractedPath("C:\\T\\qlt1", "a.txt", {"a.txt", "b.txt"}), "C:\\T\\qlt1\\a.txt");
+}
+
 TEST(DemoView, ProgramsAndScriptsAreNeverRun) {
     struct Case {
         const char* name;

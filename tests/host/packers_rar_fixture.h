@@ -40,11 +40,22 @@ inline std::vector<uint8_t> rar4Archive(const std::vector<RarMember>& members) {
     rarPut(main, 0, 6);  // reserved
     block(main);
     for (const RarMember& m : members) {
-        std::string name = m.name;
-        for (char& c : name)
-            if (c == '/') c = '\\';
+        // A name beyond ASCII (Latin-1 text here) goes in the Unicode form that is UTF-8 alone.
+        std::string name;
+        bool unicode = false;
+        for (unsigned char c : m.name) {
+            if (c == '/') {
+                name += '\\';
+            } else if (c >= 0x80) {
+                name += char(0xC0 | c >> 6);
+                name += char(0x80 | (c & 0x3F));
+                unicode = true;
+            } else {
+                name += char(c);
+            }
+        }
         std::vector<uint8_t> h = {0x74};
-        rarPut(h, 0x8000, 2);           // flags: long block
+        rarPut(h, unicode ? 0x8200 : 0x8000, 2); // flags: long block, Unicode name
         rarPut(h, 32 + name.size(), 2); // header size
         rarPut(h, m.data.size(), 4);    // packed size
         rarPut(h, m.data.size(), 4);    // unpacked size

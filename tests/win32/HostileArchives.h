@@ -50,6 +50,28 @@ inline bool safeWithPaths(const std::string& name) {
     return !fileWithoutPaths(name).empty() && name[0] != '/' && name[0] != '-';
 }
 
+// The names above are ANSI (code page 1252) text; the archives hold them in UTF-8, marked as
+// such where a format marks it, as the packers read names by what their format states. The
+// characters beyond ASCII here are all Latin-1, so each byte is its own code point.
+inline std::string utf8(const std::string& name) {
+    std::string s;
+    for (unsigned char c : name) {
+        if (c < 0x80) {
+            s += char(c);
+        } else {
+            s += char(0xC0 | c >> 6);
+            s += char(0x80 | (c & 0x3F));
+        }
+    }
+    return s;
+}
+
+inline bool ascii(const std::string& name) {
+    for (unsigned char c : name)
+        if (c >= 0x80) return false;
+    return true;
+}
+
 inline void le16(std::string& out, uint32_t v) {
     out += char(v & 0xFF);
     out += char((v >> 8) & 0xFF);
@@ -74,20 +96,21 @@ inline std::string zip(const std::vector<Member>& list) {
     const uint32_t dosTime = (45u << 25) | (1u << 21) | (2u << 16) | (10u << 11);
     for (const Member& m : list) {
         uint32_t offset = uint32_t(out.size()), crc = crc32(m.data);
+        std::string name = utf8(m.name);
         auto common = [&](std::string& r) {
-            le16(r, 10);      // version needed
-            le16(r, 0);       // flags
+            le16(r, 10);                            // version needed
+            le16(r, ascii(m.name) ? 0 : 1u << 11); // flags: UTF-8 name
             le16(r, 0);       // stored
             le32(r, dosTime); // 1.2.1995 10:00
             le32(r, crc);
             le32(r, uint32_t(m.data.size()));
             le32(r, uint32_t(m.data.size()));
-            le16(r, uint32_t(m.name.size()));
+            le16(r, uint32_t(name.size()));
             le16(r, 0); // extra
         };
         le32(out, 0x04034b50);
         common(out);
-        out += m.name + m.data;
+        out += name + m.data;
         le32(directory, 0x02014b50);
         le16(directory, 20); // made by MS-DOS
         common(directory);
@@ -96,7 +119,7 @@ inline std::string zip(const std::vector<Member>& list) {
         le16(directory, 0); // internal attributes
         le32(directory, 0x20);
         le32(directory, offset);
-        directory += m.name;
+        directory += name;
     }
     uint32_t start = uint32_t(out.size());
     out += directory;
@@ -137,7 +160,7 @@ inline std::string tar(const std::vector<Member>& list) {
     std::string out;
     for (const Member& m : list) {
         std::string h(512, '\0');
-        h.replace(0, m.name.size(), m.name);
+        h.replace(0, utf8(m.name).size(), utf8(m.name));
         auto octal = [&](size_t at, size_t width, unsigned long long v) {
             char field[24];
             std::snprintf(field, sizeof field, "%0*llo", int(width - 1), v);
@@ -166,7 +189,8 @@ inline std::string lzh(const std::vector<Member>& list) {
     for (const Member& m : list) {
         common::lzh::Header h;
         h.method = "-lh0-";
-        h.name = m.name;
+        h.name = utf8(m.name);
+        if (!ascii(m.name)) h.codePage = 65001; // UTF-8
         h.packedSize = h.originalSize = m.data.size();
         h.crc = common::lzh::crc16(reinterpret_cast<const uint8_t*>(m.data.data()), m.data.size());
         h.hasUnixTime = true;
