@@ -1,4 +1,5 @@
 #include "ArcCoding.h"
+#include "Extraction.h"
 
 #include <algorithm>
 #include <array>

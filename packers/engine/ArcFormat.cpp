@@ -5,6 +5,12 @@
 #include "Formats.h"
 #include "LzhHeader.h"
 #include "MemberPacking.h"
+#include "Meter.h"
+#include "ArchiveFiles.h"
+#include "Extraction.h"
+#include "RecordEditing.h"
+#include "MemberSources.h"
+#include "DosTime.h"
 
 #include <algorithm>
 

@@ -6,7 +6,12 @@
 #include "Formats.h"
 #include "LzhEncoder.h"
 #include "LzhHeader.h"
-#include "Operation.h"
+#include "Meter.h"
+#include "ArchiveFiles.h"
+#include "Extraction.h"
+#include "RecordEditing.h"
+#include "MemberSources.h"
+#include "DosTime.h"
 
 #include <algorithm>
 #include <ctime>

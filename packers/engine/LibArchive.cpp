@@ -1,4 +1,8 @@
 #include "LibArchive.h"
+#include "Meter.h"
+#include "ArchiveFiles.h"
+#include "Extraction.h"
+#include "MemberSources.h"
 
 #include <archive.h>
 #include <archive_entry.h>

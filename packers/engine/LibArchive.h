@@ -3,7 +3,9 @@
 // share through it.
 #include "Access.h"
 #include "Engine.h"
-#include "Operation.h"
+#include "Meter.h"
+#include "Extraction.h"
+#include "MemberSources.h"
 
 #include <string>
 #include <vector>

@@ -6,6 +6,12 @@
 #include "LzhRecords.h"
 #include "MemberPacking.h"
 #include "Crc16.h"
+#include "Meter.h"
+#include "ArchiveFiles.h"
+#include "Extraction.h"
+#include "RecordEditing.h"
+#include "MemberSources.h"
+#include "DosTime.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,4 +1,7 @@
 #include "MemberPacking.h"
+#include "Meter.h"
+#include "ArchiveFiles.h"
+#include "MemberSources.h"
 
 
 namespace packers {

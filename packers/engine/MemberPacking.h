@@ -3,8 +3,10 @@
 // sizes and CRC-16 (LZH, ARC, ZOO): a header with the file's size as a placeholder, the data
 // packed by the format's encoder (or stored, when packing does not make it smaller), then the
 // final header over the placeholder.
+#include "Access.h"
 #include "CodingStreams.h"
-#include "Operation.h"
+#include "Meter.h"
+#include "MemberSources.h"
 
 #include <functional>
 #include <vector>

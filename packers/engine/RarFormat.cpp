@@ -5,6 +5,7 @@
 // wherever the program before it ends.
 #include "Formats.h"
 #include "LibArchive.h"
+#include "ArchiveFiles.h"
 
 #include <archive.h>
 #include <archive_entry.h>

@@ -1,6 +1,9 @@
 // TAR: listing and extraction through libarchive; append copies the existing members block by
 // block and lets libarchive write the new ones after them.
 #include "TarFormat.h"
+#include "Meter.h"
+#include "ArchiveFiles.h"
+#include "MemberSources.h"
 
 #include "Formats.h"
 #include "LibArchive.h"

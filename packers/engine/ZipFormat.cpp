@@ -3,6 +3,12 @@
 #include "Formats.h"
 #include "LibArchive.h"
 #include "ZipDirectory.h"
+#include "Meter.h"
+#include "ArchiveFiles.h"
+#include "Extraction.h"
+#include "RecordEditing.h"
+#include "MemberSources.h"
+#include "DosTime.h"
 
 #include "Inflate64.h"
 

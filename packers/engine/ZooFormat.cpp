@@ -8,6 +8,11 @@
 #include "MemberPacking.h"
 #include "ZooLzw.h"
 #include "ZooRecords.h"
+#include "Meter.h"
+#include "ArchiveFiles.h"
+#include "Extraction.h"
+#include "MemberSources.h"
+#include "DosTime.h"
 
 #include <algorithm>
 
