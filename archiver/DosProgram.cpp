@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "CaptureFile.h"
 #include "FileSearch.h"
 #include "PrivateFolder.h"
 #include "ProblemBox.h"
@@ -18,62 +19,6 @@ constexpr UINT kStoppedExitCode = 1280;
 // Longer captured output is cut (after its last whole line): the listing it can give is
 // bounded by the caller's buffer long before that.
 constexpr DWORD kMaxCapture = 16u << 20;
-
-// The temporary file that takes the children's standard output and error. It is created in
-// the system's temporary directory with prefix "LZH", handed on to every child of one call,
-// and deleted when the call ends: also when a child or one of its own children still holds
-// it then, in which case the system removes it once the last of them has closed it.
-class CaptureFile {
-  public:
-    CaptureFile() {
-        char dir[MAX_PATH + 1];
-        DWORD n = GetTempPathA(sizeof dir, dir);
-        if (n == 0 || n >= sizeof dir || !GetTempFileNameA(dir, "LZH", 0, name_)) {
-            name_[0] = '\0';
-            return;
-        }
-        SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
-        handle_ = CreateFileA(name_, GENERIC_READ | GENERIC_WRITE, 0, &inherit, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-    }
-    ~CaptureFile() {
-        if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
-        if (name_[0]) DeleteFileA(name_);
-    }
-    CaptureFile(const CaptureFile&) = delete;
-    CaptureFile& operator=(const CaptureFile&) = delete;
-
-    bool ok() const { return handle_ != INVALID_HANDLE_VALUE; }
-    HANDLE handle() const { return handle_; }
-
-    // Everything the children wrote, NUL-terminated.
-    std::vector<char> readAll() const {
-        std::vector<char> text(1, '\0');
-        LARGE_INTEGER size;
-        if (SetFilePointer(handle_, 0, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER ||
-            !GetFileSizeEx(handle_, &size))
-            return text;
-        DWORD want = size.QuadPart > kMaxCapture ? kMaxCapture : DWORD(size.QuadPart);
-        text.assign(size_t(want) + 1, '\0');
-        DWORD got = 0;
-        while (got < want) {
-            DWORD chunk = 0;
-            if (!ReadFile(handle_, text.data() + got, want - got, &chunk, nullptr) || !chunk) break;
-            got += chunk;
-        }
-        if (got == kMaxCapture) {
-            while (got > 0 && text[got - 1] != '\n')
-                --got;
-        }
-        text[got] = '\0';
-        text.resize(size_t(got) + 1);
-        return text;
-    }
-
-  private:
-    char name_[MAX_PATH] = {};
-    HANDLE handle_ = INVALID_HANDLE_VALUE;
-};
 
 // Starts one child; on failure shows message 1002 with the system's error number.
 bool startChild(const KAREQUEST& request, std::string commandLine, const char* directory,
@@ -137,7 +82,7 @@ int runDosProgram(KAREQUEST& request, const ArchiverRow& row) {
                     {program.c_str(), row.type});
         return KAERR_DOS_BOX;
     }
-    CaptureFile capture;
+    win32::CaptureFile capture("LZH"); // the children's output, in the temporary directory
     if (!capture.ok()) return KAERR_DOS_BOX;
 
     int status = 0;
@@ -152,7 +97,7 @@ int runDosProgram(KAREQUEST& request, const ArchiverRow& row) {
             return KAERR_DOS_BOX;
         status = waitForChild(request, process);
         if (status == 0 && row.parser) {
-            std::vector<char> raw = capture.readAll();
+            std::vector<char> raw = capture.readAll(kMaxCapture);
             parseListing(*row.parser, raw.data(), request.lpstrListing, kListingCapacity);
         }
         return status;

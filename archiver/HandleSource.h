@@ -6,7 +6,7 @@
 
 namespace kopra {
 
-class HandleSource final : public ByteSource {
+class HandleSource final : public common::ByteSource {
 public:
     explicit HandleSource(HANDLE file) : file_(file) {}
     size_t read(void* dst, size_t n) override;

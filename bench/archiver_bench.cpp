@@ -97,7 +97,7 @@ BENCHMARK_CAPTURE(BM_ParseListing, zoo, ListingFormat::Zoo);
 BENCHMARK_CAPTURE(BM_ParseListing, tar, ListingFormat::Tar);
 
 // A file read through stdio, as the library reads one through a file handle.
-class StdioSource final : public kopra::ByteSource {
+class StdioSource final : public common::ByteSource {
   public:
     explicit StdioSource(const char* path) : file_(std::fopen(path, "rb")) {
         if (file_ && fseeko(file_, 0, SEEK_END) == 0) size_ = uint64_t(ftello(file_));
@@ -162,7 +162,7 @@ BENCHMARK(BM_DetectLargeFile)->Unit(benchmark::kMicrosecond);
 void BM_DetectInMemory(benchmark::State& state) {
     const std::vector<uint8_t> bytes = nonArchiveBytes(kLargeFileSize);
     for (auto _ : state) {
-        kopra::MemorySource source(bytes);
+        common::MemorySource source(bytes);
         benchmark::DoNotOptimize(kopra::archiveTypeByContent(source));
     }
 }

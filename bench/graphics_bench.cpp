@@ -25,7 +25,7 @@ std::vector<uint8_t> bmpFile(int32_t width, int32_t height, uint16_t bits) {
 void readInto(benchmark::State& state, const std::vector<uint8_t>& file) {
     std::vector<uint8_t> global; // stands for the caller's global memory block
     for (auto _ : state) {
-        kopra::MemorySource source(file);
+        common::MemorySource source(file);
         mrd::Dib dib;
         mrd::NoProgress none;
         if (mrd::readWholeDib(mrd::readBmp, source, dib, none) != 0)

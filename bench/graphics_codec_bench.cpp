@@ -78,7 +78,7 @@ void ours(benchmark::State& state, const fs::path& file, bool jpeg) {
     if (!files().ok) return state.SkipWithError("test files could not be made");
     const std::vector<uint8_t> bytes = bytesOf(file);
     for (auto _ : state) {
-        kopra::MemorySource source(bytes);
+        common::MemorySource source(bytes);
         mrd::NoProgress progress;
         mrd::NoCodecMessages messages;
         mrd::Dib dib;

@@ -34,7 +34,7 @@ const std::string& drawing() {
 void BM_DxfToCanvas(benchmark::State& state) {
     const std::string& text = drawing();
     for (auto _ : state) {
-        kopra::MemorySource source({reinterpret_cast<const uint8_t*>(text.data()), text.size()});
+        common::MemorySource source({reinterpret_cast<const uint8_t*>(text.data()), text.size()});
         CountingCanvas canvas;
         mrd::NoProgress progress;
         if (mrd::drawDxf(source, canvas, progress) != 0) state.SkipWithError("not drawn");
@@ -48,7 +48,7 @@ BENCHMARK(BM_DxfToCanvas)->Unit(benchmark::kMillisecond);
 void BM_DxfGroupsOnly(benchmark::State& state) {
     const std::string& text = drawing();
     for (auto _ : state) {
-        kopra::MemorySource source({reinterpret_cast<const uint8_t*>(text.data()), text.size()});
+        common::MemorySource source({reinterpret_cast<const uint8_t*>(text.data()), text.size()});
         mrd::BufferedInput input(source);
         mrd::dxf::BufferedLines lines(input);
         mrd::dxf::Group g;

@@ -53,7 +53,7 @@ void decodeWithOurs(benchmark::State& state, const Bytes& file) {
     mrd::NoProgress none;
     mrd::Dib dib;
     for (auto _ : state) {
-        kopra::MemorySource source(file);
+        common::MemorySource source(file);
         if (mrd::readWholeDib(mrd::readGif, source, dib, none) != 0) return state.SkipWithError("not read");
         benchmark::DoNotOptimize(dib.pixels.data());
     }
@@ -110,7 +110,7 @@ void decodePcx(benchmark::State& state, const Bytes& file) {
     mrd::NoProgress none;
     mrd::Dib dib;
     for (auto _ : state) {
-        kopra::MemorySource source(file);
+        common::MemorySource source(file);
         if (mrd::readWholeDib(mrd::readPcx, source, dib, none) != 0) return state.SkipWithError("not read");
         benchmark::DoNotOptimize(dib.pixels.data());
     }

@@ -35,8 +35,8 @@ std::vector<uint8_t> textLike(size_t n) {
 std::vector<uint8_t> packed(const std::vector<uint8_t>& data) {
     std::vector<uint8_t> out;
     size_t pos = 0;
-    kopra::lzh::EncodeResult r;
-    kopra::lzh::encodeLh5(
+    common::lzh::EncodeResult r;
+    common::lzh::encodeLh5(
         [&](uint8_t* d, size_t n) {
             n = std::min(n, data.size() - pos);
             std::memcpy(d, data.data() + pos, n);
@@ -64,7 +64,7 @@ void BM_LzhDecode(benchmark::State& state) {
     std::vector<uint8_t> p = packed(data);
     for (auto _ : state) {
         size_t pos = 0, total = 0;
-        kopra::lzh::decode(
+        common::lzh::decode(
             "-lh5-",
             [&](uint8_t* d, size_t n) {
                 n = std::min(n, p.size() - pos);

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace kopra {
+namespace common {
 
 size_t MemorySource::read(void* dst, size_t n) {
     size_t count = std::min(n, bytes_.size() - pos_);
@@ -18,4 +18,4 @@ bool MemorySource::seek(uint64_t pos) {
     return true;
 }
 
-} // namespace kopra
+} // namespace common

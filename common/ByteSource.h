@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-namespace kopra {
+namespace common {
 
 class ByteSource {
 public:
@@ -30,4 +30,4 @@ private:
     size_t pos_ = 0;
 };
 
-} // namespace kopra
+} // namespace common

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace kopra {
+namespace common {
 
 inline uint16_t le16(const uint8_t* p) {
     return uint16_t(p[0] | p[1] << 8);
@@ -14,6 +14,12 @@ inline uint32_t le32(const uint8_t* p) {
 }
 inline uint64_t le64(const uint8_t* p) {
     return uint64_t(le32(p)) | uint64_t(le32(p + 4)) << 32;
+}
+inline int16_t le16s(const uint8_t* p) {
+    return int16_t(le16(p));
+}
+inline int32_t le32s(const uint8_t* p) {
+    return int32_t(le32(p));
 }
 
 inline void storeLe16(uint8_t* p, uint16_t v) {
@@ -42,4 +48,4 @@ inline void appendLe64(std::vector<uint8_t>& out, uint64_t v) {
     appendLe32(out, uint32_t(v >> 32));
 }
 
-} // namespace kopra
+} // namespace common

@@ -1,6 +1,6 @@
 #include "MemberList.h"
 
-namespace kopra {
+namespace common {
 
 namespace {
 
@@ -81,4 +81,4 @@ std::string commandLineArgument(std::string_view text) {
     return out;
 }
 
-} // namespace kopra
+} // namespace common

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-namespace kopra {
+namespace common {
 
 // The names of a member list, in order. Runs of separators give no names; a quoted empty part
 // ("") is a name of its own, the empty one.
@@ -27,4 +27,4 @@ std::string quoteListedName(std::string_view name);
 // backslashes before them escaped.
 std::string commandLineArgument(std::string_view text);
 
-} // namespace kopra
+} // namespace common

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <functional>
 
-namespace kopra {
+namespace common {
 
 class PackedInput {
   public:
@@ -38,4 +38,4 @@ class PackedInput {
     uint64_t padding_ = 0;
 };
 
-} // namespace kopra
+} // namespace common

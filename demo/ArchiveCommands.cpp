@@ -135,7 +135,7 @@ void deleteSelected(HWND window, WindowData& data) {
     Request request;
     if (!request.get()) return;
     // Quoted: "*", a blank or "a.txt b.txt" is that one member, not a list or a wildcard.
-    std::string files = kopra::quoteListedName(member);
+    std::string files = common::quoteListedName(member);
     request->hwndOwner = window;
     request->lpstrArchive = data.archive;
     request->lpstrFiles = files.data();

@@ -127,7 +127,7 @@ void viewSelected(HWND window, WindowData& data) {
     }
     // Quoted, so that the library takes the name as it stands: never as a wildcard, a list of
     // several names or a switch.
-    std::string files = kopra::quoteListedName(member);
+    std::string files = common::quoteListedName(member);
 
     Request request;
     if (request.get()) {

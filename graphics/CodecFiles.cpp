@@ -104,7 +104,7 @@ HGLOBAL readCodecExport(LPCSTR name, DWORD flags, IPPROGRESSPROC callback, bool 
                      ? static_cast<UINT_PTR>(scope.status())
                      : readPictureFile(
                            name, MMIO_READ | MMIO_DENYNONE,
-                           [&](kopra::ByteSource& file, mrd::Dib& shape,
+                           [&](common::ByteSource& file, mrd::Dib& shape,
                                const mrd::PixelMemory& memory, mrd::Progress& p, uint64_t) {
                                return reader(file, shape, memory, p, messages);
                            },

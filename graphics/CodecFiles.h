@@ -22,7 +22,7 @@ public:
 };
 
 // A codec's reader: like PictureReading, with the codec's messages.
-using CodecReader = std::function<int(kopra::ByteSource&, mrd::Dib& shape,
+using CodecReader = std::function<int(common::ByteSource&, mrd::Dib& shape,
                                       const mrd::PixelMemory&, mrd::Progress&,
                                       mrd::CodecMessages&)>;
 

@@ -7,7 +7,7 @@ using namespace mrd::win;
 extern "C" HGLOBAL WINAPI ipJpg2Dib(LPCSTR name, DWORD flags, IPPROGRESSPROC callback) {
     return readCodecExport(
         name, flags, callback, false,
-        [](kopra::ByteSource& file, mrd::Dib& shape, const mrd::PixelMemory& memory,
+        [](common::ByteSource& file, mrd::Dib& shape, const mrd::PixelMemory& memory,
            mrd::Progress& progress, mrd::CodecMessages& messages) {
             return mrd::readJpeg(file, shape, memory, progress, messages);
         });

@@ -10,7 +10,7 @@
 #include "Dib.h"
 #include "Errors.h"
 #include "GlobalLock.h"
-#include "LittleEndian.h"
+#include "LittleEndianFields.h"
 #include "MmioFile.h"
 #include "Module.h"
 #include "WaitCursor.h"
@@ -70,8 +70,8 @@ UINT_PTR readWmf(LPCSTR name) {
 }
 
 wmf::Box boxOf(const uint8_t* header) {
-    return {mrd::getLE16s(header + 6), mrd::getLE16s(header + 8), mrd::getLE16s(header + 10),
-            mrd::getLE16s(header + 12)};
+    return {common::le16s(header + 6), common::le16s(header + 8), common::le16s(header + 10),
+            common::le16s(header + 12)};
 }
 
 // The metafile's data, or empty when there is none.
@@ -274,10 +274,10 @@ extern "C" int CALLBACK EnumMetaSize(HDC, HANDLETABLE*, METARECORD* record, int,
     const int16_t parameters[2] = {static_cast<int16_t>(record->rdParm[0]),
                                    static_cast<int16_t>(record->rdParm[1])};
     wmf::followRecord(box, record->rdFunction, parameters);
-    mrd::putLE16(header + 6, static_cast<uint16_t>(box.left));
-    mrd::putLE16(header + 8, static_cast<uint16_t>(box.top));
-    mrd::putLE16(header + 10, static_cast<uint16_t>(box.right));
-    mrd::putLE16(header + 12, static_cast<uint16_t>(box.bottom));
+    common::storeLe16(header + 6, static_cast<uint16_t>(box.left));
+    common::storeLe16(header + 8, static_cast<uint16_t>(box.top));
+    common::storeLe16(header + 10, static_cast<uint16_t>(box.right));
+    common::storeLe16(header + 12, static_cast<uint16_t>(box.bottom));
     return 1;
 }
 

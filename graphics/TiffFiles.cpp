@@ -11,7 +11,7 @@ constexpr DWORD kCreate = MMIO_CREATE | MMIO_READWRITE | MMIO_DENYNONE;
 extern "C" HGLOBAL WINAPI ipTif2Dib(LPCSTR name, DWORD flags, IPPROGRESSPROC callback) {
     return readCodecExport(
         name, flags, callback, true,
-        [name](kopra::ByteSource& file, mrd::Dib& shape, const mrd::PixelMemory& memory,
+        [name](common::ByteSource& file, mrd::Dib& shape, const mrd::PixelMemory& memory,
                mrd::Progress& progress, mrd::CodecMessages& messages) {
             return mrd::readTiff(file, name, shape, memory, progress, messages);
         });

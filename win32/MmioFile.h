@@ -30,7 +30,7 @@ class MmioFile {
     HMMIO h_ = nullptr;
 };
 
-class MmioSource final : public kopra::ByteSource {
+class MmioSource final : public common::ByteSource {
   public:
     explicit MmioSource(HMMIO h);
     size_t read(void* dst, size_t n) override;

@@ -6,6 +6,9 @@
 #include <new>
 #include <vector>
 
+#include "AsciiCase.h"
+#include "LittleEndianFields.h"
+
 namespace kopra {
 
 namespace {
@@ -24,23 +27,8 @@ constexpr size_t kScanStop = 10; // positions this close to the end of what was 
 // bytes past the window are looked at. They must read as zero.
 constexpr size_t kScanPadding = 8;
 
-char upperAscii(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (upperAscii(a[i]) != upperAscii(b[i])) return false;
-    return true;
-}
-
-uint32_t littleEndian32(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
 // Reads until n bytes have come or the source has no more.
-size_t readFully(ByteSource& file, uint8_t* dst, size_t n) {
+size_t readFully(common::ByteSource& file, uint8_t* dst, size_t n) {
     size_t total = 0;
     while (total < n) {
         size_t got = file.read(dst + total, n - total);
@@ -50,7 +38,7 @@ size_t readFully(ByteSource& file, uint8_t* dst, size_t n) {
     return total;
 }
 
-bool zipEndProbe(ByteSource& file, uint8_t* probe) {
+bool zipEndProbe(common::ByteSource& file, uint8_t* probe) {
     uint64_t size = file.size();
     if (size < kZipEndRecordSize || !file.seek(size - kZipEndRecordSize)) return false;
     return readFully(file, probe, kZipProbeSize) == kZipProbeSize && probe[0] == 'P' &&
@@ -72,7 +60,7 @@ bool isArcName(const uint8_t* field) {
 // in than the scan window. Looked for only when the window held no mark.
 constexpr size_t kProgramSearch = size_t(1) << 20;
 
-bool rarBehindProgram(ByteSource& file, std::vector<uint8_t>& buf, size_t got) {
+bool rarBehindProgram(common::ByteSource& file, std::vector<uint8_t>& buf, size_t got) {
     static constexpr uint8_t kMarker[] = {'R', 'a', 'r', '!', 0x1A, 0x07};
     constexpr size_t kKeep = sizeof kMarker - 1; // a marker may straddle two reads
     if (got < kScanWindow || buf[0] != 'M' || buf[1] != 'Z') return false;
@@ -98,7 +86,7 @@ int markAt(const uint8_t* buf, size_t p, uint64_t fileSize) {
     if (b[0] == '-' && b[1] == 'l' && b[2] == 'h' && b[4] == '-') return kTypeLZH;
     if (b[0] == 0x1A) {
         int8_t method = static_cast<int8_t>(b[1]);
-        if (method >= 1 && method <= 9 && littleEndian32(b + 15) <= fileSize &&
+        if (method >= 1 && method <= 9 && common::le32(b + 15) <= fileSize &&
             isArcName(b + 2))
             return kTypeARC;
     }
@@ -120,11 +108,11 @@ int archiveTypeByExtension(std::string_view fileName) {
     if (dot == std::string_view::npos) return kTypeNone;
     std::string_view extension = fileName.substr(dot + 1);
     for (int code = kFirstType; code <= kLastType; ++code)
-        if (equalsIgnoringCase(extension, kTypeNames[code])) return code;
+        if (common::equalsIgnoringCase(extension, kTypeNames[code])) return code;
     return kTypeNone;
 }
 
-int archiveTypeByContent(ByteSource& file) {
+int archiveTypeByContent(common::ByteSource& file) {
     try {
         std::vector<uint8_t> buf(kScanWindow + kScanPadding, 0);
         if (zipEndProbe(file, buf.data())) return kTypeZIP;

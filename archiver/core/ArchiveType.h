@@ -28,6 +28,6 @@ int archiveTypeByExtension(std::string_view fileName);
 // first 32,768 bytes; a program without a mark there is searched on for a RAR marker (a
 // self-extracting archive) through its first MiB. Any failure (seek, short file, no memory)
 // gives kTypeNone.
-int archiveTypeByContent(ByteSource& file);
+int archiveTypeByContent(common::ByteSource& file);
 
 } // namespace kopra

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "AsciiCase.h"
 #include "MemberList.h"
 
 namespace kopra {
@@ -63,12 +64,6 @@ constexpr ArchiverRow kRows[] = {
     {"ZOO", "", "Delete", "ZOO.EXE", "d", "d", {}},
 };
 
-bool equalIgnoringCase(std::string_view a, std::string_view b) {
-    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [&](char x, char y) { return lower(x) == lower(y); });
-}
-
 } // namespace
 
 std::span<const ArchiverRow> archiverTable() {
@@ -79,7 +74,7 @@ const ArchiverRow* chooseRow(std::string_view type, std::string_view operation,
                              const FileFound& found) {
     if (type.empty()) return nullptr;
     for (const ArchiverRow& row : kRows) {
-        if (!equalIgnoringCase(row.type, type) || !equalIgnoringCase(row.operation, operation))
+        if (!common::equalsIgnoringCase(row.type, type) || !common::equalsIgnoringCase(row.operation, operation))
             continue;
         if (!row.isSupportLibrary() || found(supportLibraryFile(row))) return &row;
     }
@@ -110,13 +105,13 @@ std::string programFile(const ArchiverRow& row) {
 }
 
 const char* switchesFor(const ArchiverRow& row, uint32_t flags) {
-    if (equalIgnoringCase(row.operation, "List") || (flags & kNoPathsFlag))
+    if (common::equalsIgnoringCase(row.operation, "List") || (flags & kNoPathsFlag))
         return row.switchesNoPaths;
     return row.switchesPaths;
 }
 
 bool flattensInPrivateFolder(const ArchiverRow& row, uint32_t flags) {
-    return row.keepsPaths && (flags & kNoPathsFlag) && equalIgnoringCase(row.operation, "Extract");
+    return row.keepsPaths && (flags & kNoPathsFlag) && common::equalsIgnoringCase(row.operation, "Extract");
 }
 
 bool looksLikeSwitch(std::string_view text) {
@@ -126,8 +121,8 @@ bool looksLikeSwitch(std::string_view text) {
 std::vector<std::string> memberTokens(const char* files) {
     if (!files) return {"*.*"};
     std::vector<std::string> tokens;
-    for (const std::string& name : splitMemberList(files))
-        tokens.push_back(commandLineArgument(looksLikeSwitch(name) ? ".\\" + name : name));
+    for (const std::string& name : common::splitMemberList(files))
+        tokens.push_back(common::commandLineArgument(looksLikeSwitch(name) ? ".\\" + name : name));
     return tokens;
 }
 
@@ -155,7 +150,7 @@ std::string extensionString(bool forAppend, const FileFound& found) {
     const char* wanted = forAppend ? "Append" : "List";
     for (const ArchiverRow& row : kRows) {
         if (std::find(listed.begin(), listed.end(), row.type) != listed.end()) continue;
-        if (!equalIgnoringCase(row.operation, wanted)) continue;
+        if (!common::equalsIgnoringCase(row.operation, wanted)) continue;
         bool available =
             row.isSupportLibrary() ? found(supportLibraryFile(row)) : found(programFile(row));
         if (!available) continue;

@@ -7,6 +7,8 @@
 #include <new>
 #include <string_view>
 
+#include "AsciiCase.h"
+
 namespace kopra {
 
 namespace {
@@ -95,13 +97,9 @@ const char* readSlots(const char* p, std::string* slots, size_t count) {
 int monthNumber(string_view name) {
     static constexpr char kMonths[] = "JanFebMarAprMayJunJulAugSepOctNovDec";
     if (name.size() < 3) return 0;
-    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
-    for (int month = 0; month < 12; ++month) {
-        const char* candidate = kMonths + 3 * month;
-        if (lower(name[0]) == lower(candidate[0]) && lower(name[1]) == lower(candidate[1]) &&
-            lower(name[2]) == lower(candidate[2]))
+    for (int month = 0; month < 12; ++month)
+        if (common::equalsIgnoringCase(name.substr(0, 3), string_view(kMonths + 3 * month, 3)))
             return month + 1;
-    }
     return 0;
 }
 

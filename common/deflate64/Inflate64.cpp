@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-namespace kopra::deflate64 {
+namespace common::deflate64 {
 
 namespace {
 
@@ -41,7 +41,7 @@ class BitReader {
     bool overrun() const { return input_.padding() * 8 > uint64_t(count_); }
 
   private:
-    PackedInput input_;
+    common::PackedInput input_;
     uint64_t bits_ = 0;
     int count_ = 0;
 };
@@ -261,4 +261,4 @@ InflateStatus inflate64(const InputFn& input, uint64_t limit, const OutputFn& ou
     return inflater->run();
 }
 
-} // namespace kopra::deflate64
+} // namespace common::deflate64

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <functional>
 
-namespace kopra::deflate64 {
+namespace common::deflate64 {
 
 // Supplies up to n packed bytes into dst; answers how many, 0 at the end of the packed data.
 using InputFn = std::function<size_t(uint8_t* dst, size_t n)>;
@@ -24,4 +24,4 @@ enum class InflateStatus {
 // offers and ends on any input.
 InflateStatus inflate64(const InputFn& input, uint64_t limit, const OutputFn& output);
 
-} // namespace kopra::deflate64
+} // namespace common::deflate64

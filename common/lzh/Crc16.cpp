@@ -2,7 +2,7 @@
 
 #include <array>
 
-namespace kopra::lzh {
+namespace common::lzh {
 
 namespace {
 
@@ -28,4 +28,4 @@ uint16_t crc16(const void* data, size_t n, uint16_t crc) {
     return crc;
 }
 
-} // namespace kopra::lzh
+} // namespace common::lzh

@@ -3,9 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace kopra::lzh {
+namespace common::lzh {
 
 // Continues `crc` over n bytes; start with 0.
 uint16_t crc16(const void* data, size_t n, uint16_t crc = 0);
 
-} // namespace kopra::lzh
+} // namespace common::lzh

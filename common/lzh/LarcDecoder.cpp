@@ -6,7 +6,7 @@
 // may copy from.
 #include "LzhCoding.h"
 
-namespace kopra::lzh::detail {
+namespace common::lzh::detail {
 
 namespace {
 
@@ -98,4 +98,4 @@ DecodeStatus decodeLarc(std::string_view method, const InputFn& input, Window& w
     return DecodeStatus::Ok;
 }
 
-} // namespace kopra::lzh::detail
+} // namespace common::lzh::detail

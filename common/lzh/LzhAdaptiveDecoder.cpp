@@ -5,7 +5,7 @@
 
 #include <memory>
 
-namespace kopra::lzh::detail {
+namespace common::lzh::detail {
 
 namespace {
 
@@ -196,4 +196,4 @@ DecodeStatus decodeLh1(const InputFn& input, Window& window) {
     return DecodeStatus::Ok;
 }
 
-} // namespace kopra::lzh::detail
+} // namespace common::lzh::detail

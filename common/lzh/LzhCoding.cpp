@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace kopra::lzh::detail {
+namespace common::lzh::detail {
 
 bool Huffman::build(const uint8_t* lengths, int n) {
     single_ = -1;
@@ -90,4 +90,4 @@ bool Window::finish() {
     return flush(pos_);
 }
 
-} // namespace kopra::lzh::detail
+} // namespace common::lzh::detail

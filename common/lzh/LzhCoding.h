@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace kopra::lzh::detail {
+namespace common::lzh::detail {
 
 constexpr int kMaxCodeLength = 16;
 
@@ -39,7 +39,7 @@ class BitReader {
     bool overrun() const { return input_.padding() * 8 > uint64_t(count_); }
 
   private:
-    PackedInput input_;
+    common::PackedInput input_;
     uint32_t bits_ = 0; // the next bits, left-aligned
     int count_ = 0;     // how many of them are valid
 };
@@ -118,4 +118,4 @@ DecodeStatus decodeLh1(const InputFn& input, Window& window);
 DecodeStatus decodeLh3(const InputFn& input, Window& window);
 DecodeStatus decodeLarc(std::string_view method, const InputFn& input, Window& window);
 
-} // namespace kopra::lzh::detail
+} // namespace common::lzh::detail

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-namespace kopra::lzh {
+namespace common::lzh {
 
 namespace {
 
@@ -188,4 +188,4 @@ DecodeStatus decode(std::string_view method, const InputFn& input, uint64_t orig
     return status;
 }
 
-} // namespace kopra::lzh
+} // namespace common::lzh

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string_view>
 
-namespace kopra::lzh {
+namespace common::lzh {
 
 // Supplies up to n packed bytes into dst; answers how many, 0 at the end of the packed data.
 using InputFn = std::function<size_t(uint8_t* dst, size_t n)>;
@@ -32,4 +32,4 @@ int dictionaryBits(std::string_view method);
 DecodeStatus decode(std::string_view method, const InputFn& input, uint64_t originalSize,
                     const OutputFn& output, uint16_t* crc = nullptr);
 
-} // namespace kopra::lzh
+} // namespace common::lzh

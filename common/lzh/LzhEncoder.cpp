@@ -8,7 +8,7 @@
 #include <queue>
 #include <vector>
 
-namespace kopra::lzh {
+namespace common::lzh {
 
 namespace {
 
@@ -432,4 +432,4 @@ EncodeStatus encodeBlocks(PositionTree tree, const InputFn& input, const OutputF
     return encoder->run(result);
 }
 
-} // namespace kopra::lzh
+} // namespace common::lzh

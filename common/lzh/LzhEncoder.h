@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-namespace kopra::lzh {
+namespace common::lzh {
 
 struct EncodeResult {
     uint64_t originalSize = 0; // bytes taken from the input
@@ -28,4 +28,4 @@ enum class PositionTree { Lh5, Lh7 };
 EncodeStatus encodeBlocks(PositionTree tree, const InputFn& input, const OutputFn& output,
                           EncodeResult& result);
 
-} // namespace kopra::lzh
+} // namespace common::lzh

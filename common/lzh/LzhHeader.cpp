@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace kopra::lzh {
+namespace common::lzh {
 
 namespace {
 
@@ -317,4 +317,4 @@ void dosTimeFields(uint32_t dosTime, int& year, int& month, int& day, int& hour,
     second = int(time & 31) * 2;
 }
 
-} // namespace kopra::lzh
+} // namespace common::lzh

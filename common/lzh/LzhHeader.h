@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace kopra::lzh {
+namespace common::lzh {
 
 // Reads up to n bytes of the archive in order into dst; answers how many (0 at the end).
 using ReadFn = std::function<size_t(uint8_t* dst, size_t n)>;
@@ -51,4 +51,4 @@ uint32_t dosTimeFrom(int year, int month, int day, int hour, int minute, int sec
 void dosTimeFields(uint32_t dosTime, int& year, int& month, int& day, int& hour, int& minute,
                    int& second);
 
-} // namespace kopra::lzh
+} // namespace common::lzh

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-namespace kopra::lzh::detail {
+namespace common::lzh::detail {
 
 namespace {
 
@@ -103,4 +103,4 @@ DecodeStatus decodeLh3(const InputFn& input, Window& window) {
     return decoder->run(window);
 }
 
-} // namespace kopra::lzh::detail
+} // namespace common::lzh::detail

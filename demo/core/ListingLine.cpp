@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "AsciiCase.h"
 #include "Text.h"
 
 namespace quillet {
@@ -95,7 +96,7 @@ Picture memberPicture(std::string_view line) {
         {"PAS", Picture::Text},
     };
     for (const Row& row : kTable)
-        if (equalsIgnoringCase(ext, row.ext)) return row.picture;
+        if (common::equalsIgnoringCase(ext, row.ext)) return row.picture;
     return Picture::Other;
 }
 

@@ -1,5 +1,6 @@
 #include "MemberFile.h"
 
+#include "AsciiCase.h"
 #include "Text.h"
 
 namespace quillet {
@@ -28,11 +29,11 @@ bool runsAsProgram(std::string_view fileName, std::string_view pathext) {
         ".MSC", ".HTA", ".VBS", ".VBE", ".JS",  ".JSE",         ".WSF",    ".WSH", ".WS",  ".PS1",
         ".REG", ".INF", ".URL", ".SCF", ".JAR", ".APPLICATION", ".GADGET", ".SHS"};
     for (std::string_view program : kPrograms)
-        if (equalsIgnoringCase(ext, program)) return true;
+        if (common::equalsIgnoringCase(ext, program)) return true;
     while (!pathext.empty()) {
         std::size_t end = pathext.find(';');
         std::string_view entry = pathext.substr(0, end);
-        if (!entry.empty() && equalsIgnoringCase(ext, entry)) return true;
+        if (!entry.empty() && common::equalsIgnoringCase(ext, entry)) return true;
         if (end == std::string_view::npos) break;
         pathext.remove_prefix(end + 1);
     }
@@ -52,7 +53,7 @@ bool opensInBrowser(std::string_view path) {
     if (dot == std::string_view::npos) return false;
     std::string_view rest = path.substr(dot);
     for (std::string_view ext : {".LZH", ".ZIP", ".ARC", ".ARJ", ".RAR", ".TAR"})
-        if (equalsIgnoringCase(rest, ext)) return true;
+        if (common::equalsIgnoringCase(rest, ext)) return true;
     return false;
 }
 

@@ -1,6 +1,6 @@
 #include "DispatchRules.h"
 
-#include "../resources/resource.h"
+#include "resource.h"
 
 namespace mrd {
 
@@ -15,13 +15,6 @@ int typeFromUpperName(std::string_view upperName) {
     for (const auto& e : order)
         if (upperName.find(e.ext) != std::string_view::npos) return e.type;
     return TypeNone;
-}
-
-std::string upperAscii(std::string_view name) {
-    std::string s(name);
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return s;
 }
 
 ImportName splitImportName(std::string_view name) {

@@ -39,8 +39,6 @@ inline constexpr size_t kMaxNameChars = 127;
 // The type of the first of ".WMF", ".DXF", ".BMP", ".DIB", ".TIF", ".GIF", ".PCX", ".JPG"
 // occurring anywhere in an already upper-cased name, else TypeNone.
 int typeFromUpperName(std::string_view upperName);
-// ASCII letters upper-cased, as the library does for the names it examines and returns.
-std::string upperAscii(std::string_view name);
 
 // "file;member": the file to read and the name whose extension gives the type. Without ";"
 // both are the whole name.

@@ -7,13 +7,18 @@
 #include <vector>
 
 #include "Errors.h"
-#include "LittleEndian.h"
+#include "LittleEndianFields.h"
 
 namespace mrd {
 
+using common::le16;
+using common::le32;
+using common::storeLe16;
+using common::storeLe32;
+
 namespace {
 
-size_t readFull(kopra::ByteSource& file, void* dst, size_t n) {
+size_t readFull(common::ByteSource& file, void* dst, size_t n) {
     auto* p = static_cast<uint8_t*>(dst);
     size_t got = 0;
     while (got < n) {
@@ -113,7 +118,7 @@ void decodeRle(std::span<const uint8_t> in, PixelRows target, bool rle4) {
 // all shape().header.sizeImage bytes of zero-filled memory.
 class BmpReader {
 public:
-    BmpReader(kopra::ByteSource& file, uint64_t maxBytes) : file_(file), maxBytes_(maxBytes) {}
+    BmpReader(common::ByteSource& file, uint64_t maxBytes) : file_(file), maxBytes_(maxBytes) {}
     int readHeader();
     const Dib& shape() const { return shape_; }
     void readPixels(uint8_t* pixels);
@@ -125,7 +130,7 @@ private:
     bool readBitFields(const uint8_t (&raw)[124]);
     bool readColourTable(Dib& dib, uint32_t stored, uint32_t kept);
 
-    kopra::ByteSource& file_;
+    common::ByteSource& file_;
     uint64_t maxBytes_;
     Dib shape_;
     uint64_t pixelOffset_ = 0; // from the file header; 0: right after the colour table
@@ -142,13 +147,13 @@ private:
 } // namespace
 
 bool sniffBmp(std::span<const uint8_t> head) {
-    if (head.size() >= 2 && getLE16(head.data()) == kBmpSignature) return true;
+    if (head.size() >= 2 && le16(head.data()) == kBmpSignature) return true;
     if (head.size() < 4) return false;
-    const uint32_t size = getLE32(head.data());
+    const uint32_t size = le32(head.data());
     return size == kCoreHeaderSize || size == kInfoHeaderSize || size == 108 || size == 124;
 }
 
-int readBmp(kopra::ByteSource& file, Dib& shape, const PixelMemory& memory, Progress&,
+int readBmp(common::ByteSource& file, Dib& shape, const PixelMemory& memory, Progress&,
             uint64_t maxBytes) {
     try {
         BmpReader reader(file, maxBytes);
@@ -167,8 +172,8 @@ bool BmpReader::readFileHeader() {
     if (!file_.seek(0)) return false;
     uint8_t fileHeader[kBmpFileHeaderSize];
     if (readFull(file_, fileHeader, sizeof fileHeader) != sizeof fileHeader) return false;
-    if (getLE16(fileHeader) == kBmpSignature) {
-        pixelOffset_ = getLE32(fileHeader + 10);
+    if (le16(fileHeader) == kBmpSignature) {
+        pixelOffset_ = le32(fileHeader + 10);
         pos_ = kBmpFileHeaderSize;
         return true;
     }
@@ -177,16 +182,16 @@ bool BmpReader::readFileHeader() {
 
 bool BmpReader::readInfoHeader(DibHeader& h, uint8_t (&raw)[124]) {
     if (readFull(file_, raw, 4) != 4) return false;
-    headerSize_ = getLE32(raw);
+    headerSize_ = le32(raw);
     core_ = headerSize_ == kCoreHeaderSize;
     if (!core_ && headerSize_ != 40 && headerSize_ != 108 && headerSize_ != 124) return false;
     if (readFull(file_, raw + 4, headerSize_ - 4) != headerSize_ - 4) return false;
     pos_ += headerSize_;
     if (core_) {
-        h.width = getLE16(raw + 4);
-        h.height = getLE16(raw + 6);
-        h.planes = getLE16(raw + 8);
-        h.bitCount = getLE16(raw + 10);
+        h.width = le16(raw + 4);
+        h.height = le16(raw + 6);
+        h.planes = le16(raw + 8);
+        h.bitCount = le16(raw + 10);
         h.clrImportant = coreColourCount(h.bitCount);
     } else {
         h = mrd::readInfoHeader(raw);
@@ -207,7 +212,7 @@ bool BmpReader::readBitFields(const uint8_t (&raw)[124]) {
     } else {
         pos_ += 12;
     }
-    for (int c = 0; c < 3; ++c) masks_[c] = getLE32(m + 4 * c);
+    for (int c = 0; c < 3; ++c) masks_[c] = le32(m + 4 * c);
     return true;
 }
 
@@ -305,8 +310,8 @@ void BmpReader::readPixels(uint8_t* pixels) {
             std::fill(line.begin() + static_cast<ptrdiff_t>(got), line.end(), 0);
             uint8_t* dst = row(r);
             for (int32_t x = 0; x < width; ++x, dst += 3) {
-                uint32_t px = bits_ == 16 ? getLE16(&line[size_t(x) * 2])
-                                          : getLE32(&line[size_t(x) * 4]);
+                uint32_t px = bits_ == 16 ? le16(&line[size_t(x) * 2])
+                                          : le32(&line[size_t(x) * 4]);
                 dst[0] = blue(px);
                 dst[1] = green(px);
                 dst[2] = red(px);
@@ -356,9 +361,9 @@ bmpFileHeader(std::span<const uint8_t> block) {
     uint64_t fileSize = uint64_t{kBmpFileHeaderSize} + block.size();
     if (fileSize > UINT32_MAX) return std::nullopt;
     std::array<uint8_t, kBmpFileHeaderSize> fh{};
-    putLE16(&fh[0], kBmpSignature);
-    putLE32(&fh[2], static_cast<uint32_t>(fileSize));
-    putLE32(&fh[10], static_cast<uint32_t>(offset));
+    storeLe16(&fh[0], kBmpSignature);
+    storeLe32(&fh[2], static_cast<uint32_t>(fileSize));
+    storeLe32(&fh[10], static_cast<uint32_t>(offset));
     return fh;
 }
 

@@ -28,7 +28,7 @@ bool sniffBmp(std::span<const uint8_t> head);
 // 2^bits entries (1 to 8 bits) or dropped (24 bits). Pixel data that ends early
 // leaves the remaining pixels 0. A picture whose DIB would exceed maxBytes is refused
 // (ErrNotBmp). Does not poll `progress`. The shape of every reader: PictureReader.h.
-int readBmp(kopra::ByteSource& file, Dib& shape, const PixelMemory& memory, Progress& progress,
+int readBmp(common::ByteSource& file, Dib& shape, const PixelMemory& memory, Progress& progress,
             uint64_t maxBytes = kMaxDibBytes);
 
 // The 14-byte file header written before a packed DIB of blockSize bytes (the whole block is

@@ -14,7 +14,7 @@ namespace mrd {
 
 class BufferedInput {
   public:
-    explicit BufferedInput(kopra::ByteSource& source, size_t capacity = size_t{64} << 10)
+    explicit BufferedInput(common::ByteSource& source, size_t capacity = size_t{64} << 10)
         : source_(source), buffer_(capacity) {}
 
     // One byte; false at the end of the file.
@@ -88,7 +88,7 @@ class BufferedInput {
         return got;
     }
 
-    kopra::ByteSource& source_;
+    common::ByteSource& source_;
     std::vector<uint8_t> buffer_;
     size_t pos_ = 0, end_ = 0;
     uint64_t base_ = 0; // file position of buffer_[0]

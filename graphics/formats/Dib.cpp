@@ -3,9 +3,15 @@
 #include <algorithm>
 #include <cstring>
 
-#include "LittleEndian.h"
+#include "LittleEndianFields.h"
 
 namespace mrd {
+
+using common::le16;
+using common::le32;
+using common::le32s;
+using common::storeLe16;
+using common::storeLe32;
 
 std::optional<uint32_t> dibRowBytes(int64_t width, uint32_t bitCount) {
     if (width < 0 || bitCount == 0 || bitCount > 32) return std::nullopt;
@@ -46,45 +52,45 @@ std::optional<uint32_t> colourTableBytes(uint32_t headerSize, uint32_t count) {
 }
 
 void writeInfoHeader(uint8_t* out, const DibHeader& h) {
-    putLE32(out + 0, kInfoHeaderSize);
-    putLE32(out + 4, static_cast<uint32_t>(h.width));
-    putLE32(out + 8, static_cast<uint32_t>(h.height));
-    putLE16(out + 12, h.planes);
-    putLE16(out + 14, h.bitCount);
-    putLE32(out + 16, h.compression);
-    putLE32(out + 20, h.sizeImage);
-    putLE32(out + 24, static_cast<uint32_t>(h.xPelsPerMeter));
-    putLE32(out + 28, static_cast<uint32_t>(h.yPelsPerMeter));
-    putLE32(out + 32, h.clrUsed);
-    putLE32(out + 36, h.clrImportant);
+    storeLe32(out + 0, kInfoHeaderSize);
+    storeLe32(out + 4, static_cast<uint32_t>(h.width));
+    storeLe32(out + 8, static_cast<uint32_t>(h.height));
+    storeLe16(out + 12, h.planes);
+    storeLe16(out + 14, h.bitCount);
+    storeLe32(out + 16, h.compression);
+    storeLe32(out + 20, h.sizeImage);
+    storeLe32(out + 24, static_cast<uint32_t>(h.xPelsPerMeter));
+    storeLe32(out + 28, static_cast<uint32_t>(h.yPelsPerMeter));
+    storeLe32(out + 32, h.clrUsed);
+    storeLe32(out + 36, h.clrImportant);
 }
 
 DibHeader readInfoHeader(const uint8_t* in) {
     DibHeader h;
-    h.width = getLE32s(in + 4);
-    h.height = getLE32s(in + 8);
-    h.planes = getLE16(in + 12);
-    h.bitCount = getLE16(in + 14);
-    h.compression = getLE32(in + 16);
-    h.sizeImage = getLE32(in + 20);
-    h.xPelsPerMeter = getLE32s(in + 24);
-    h.yPelsPerMeter = getLE32s(in + 28);
-    h.clrUsed = getLE32(in + 32);
-    h.clrImportant = getLE32(in + 36);
+    h.width = le32s(in + 4);
+    h.height = le32s(in + 8);
+    h.planes = le16(in + 12);
+    h.bitCount = le16(in + 14);
+    h.compression = le32(in + 16);
+    h.sizeImage = le32(in + 20);
+    h.xPelsPerMeter = le32s(in + 24);
+    h.yPelsPerMeter = le32s(in + 28);
+    h.clrUsed = le32(in + 32);
+    h.clrImportant = le32(in + 36);
     return h;
 }
 
 std::optional<DibView> viewPackedDib(std::span<const uint8_t> block) {
     if (block.size() < 4) return std::nullopt;
     DibView v;
-    v.headerSize = getLE32(block.data());
+    v.headerSize = le32(block.data());
     if (v.headerSize == kCoreHeaderSize) {
         if (block.size() < kCoreHeaderSize) return std::nullopt;
         const uint8_t* p = block.data();
-        v.header.width = getLE16(p + 4);
-        v.header.height = getLE16(p + 6);
-        v.header.planes = getLE16(p + 8);
-        v.header.bitCount = getLE16(p + 10);
+        v.header.width = le16(p + 4);
+        v.header.height = le16(p + 6);
+        v.header.planes = le16(p + 8);
+        v.header.bitCount = le16(p + 10);
         v.colours = coreColourCount(v.header.bitCount);
         v.header.clrUsed = v.colours;
     } else if (v.headerSize >= kInfoHeaderSize && v.headerSize <= 1024) {

@@ -93,7 +93,7 @@ constexpr double kPi = std::numbers::pi;
 
 class Reader {
   public:
-    Reader(kopra::ByteSource& file, Canvas& canvas, Progress& progress, const DxfLimits& limits)
+    Reader(common::ByteSource& file, Canvas& canvas, Progress& progress, const DxfLimits& limits)
         : fileInput_(file), fileLines_(fileInput_), canvas_(canvas), progress_(progress),
           limits_(limits), fileLength_(file.size()) {
         points_.reserve(std::max<size_t>(limits_.polylinePoints, 2));
@@ -495,7 +495,7 @@ void Reader::clearEntity() {
 
 } // namespace
 
-int drawDxf(kopra::ByteSource& file, Canvas& canvas, Progress& progress, const DxfLimits& limits) {
+int drawDxf(common::ByteSource& file, Canvas& canvas, Progress& progress, const DxfLimits& limits) {
     Reader reader(file, canvas, progress, limits);
     return reader.run();
 }

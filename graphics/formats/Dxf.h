@@ -28,7 +28,7 @@ struct DxfLimits {
 // Draws the drawing in `file` onto `canvas`, polling `progress` every 256 groups. Returns 0,
 // ErrDxf (damaged file, undefined block, nesting or extents the mapping cannot use) or
 // ErrCancelled. What was drawn before a failure stays on the canvas: the caller discards it.
-int drawDxf(kopra::ByteSource& file, Canvas& canvas, Progress& progress,
+int drawDxf(common::ByteSource& file, Canvas& canvas, Progress& progress,
             const DxfLimits& limits = {});
 
 } // namespace mrd

@@ -10,10 +10,12 @@
 
 #include "BufferedInput.h"
 #include "Errors.h"
-#include "LittleEndian.h"
+#include "LittleEndianFields.h"
 #include "Lzw.h"
 
 namespace mrd {
+
+using common::le16;
 
 namespace {
 
@@ -212,8 +214,8 @@ int decodeImage(BufferedInput& in, Canvas& canvas, const ColourMap& globalMap,
                 SharedPalette& palette, Progress& progress) {
     uint8_t d[9];
     if (in.read(d, sizeof d) != sizeof d) return ErrEndOfFile;
-    const uint32_t left = getLE16(d), top = getLE16(d + 2);
-    const uint32_t width = getLE16(d + 4), height = getLE16(d + 6);
+    const uint32_t left = le16(d), top = le16(d + 2);
+    const uint32_t width = le16(d + 4), height = le16(d + 6);
     const uint8_t flags = d[8];
 
     ColourMap map = globalMap;
@@ -299,7 +301,7 @@ int decodeFile(BufferedInput& in, Dib& out, const PixelMemory& memory, Progress&
     uint8_t head[13];
     if (in.read(head, sizeof head) != sizeof head) return ErrNotGif;
     if (std::memcmp(head, "GIF", 3) != 0) return ErrNotGif;
-    const uint32_t width = getLE16(head + 6), height = getLE16(head + 8);
+    const uint32_t width = le16(head + 6), height = le16(head + 8);
     const uint8_t flags = head[10];
     if (width == 0 || height == 0) return ErrNotGif;
 
@@ -350,7 +352,7 @@ bool sniffGif(std::span<const uint8_t> head) {
     return head.size() >= 3 && std::memcmp(head.data(), "GIF", 3) == 0;
 }
 
-int readGif(kopra::ByteSource& file, Dib& shape, const PixelMemory& memory, Progress& progress,
+int readGif(common::ByteSource& file, Dib& shape, const PixelMemory& memory, Progress& progress,
             uint64_t maxBytes) {
     try {
         if (!file.seek(0)) return ErrNotGif;

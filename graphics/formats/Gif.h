@@ -19,7 +19,7 @@ bool sniffGif(std::span<const uint8_t> head);
 // ErrEndOfFile (the file or an image's data ends early), ErrTooManyColours, ErrNoMemory
 // (the DIB would exceed maxBytes, or memory is short) or ErrCancelled.
 // The shape of every reader: PictureReader.h.
-int readGif(kopra::ByteSource& file, Dib& shape, const PixelMemory& memory, Progress& progress,
+int readGif(common::ByteSource& file, Dib& shape, const PixelMemory& memory, Progress& progress,
             uint64_t maxBytes = kMaxDibBytes);
 
 } // namespace mrd

@@ -1,7 +1,5 @@
 #include "Gray.h"
 
-#include "LittleEndian.h"
-
 namespace mrd {
 
 namespace {

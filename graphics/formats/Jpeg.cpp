@@ -83,7 +83,7 @@ int codeOfFatal(const jpeg_error_mgr& err, int otherwise) {
 // warning), so a truncated file still decodes; an empty file is an error.
 struct Source {
     jpeg_source_mgr pub;
-    kopra::ByteSource* file;
+    common::ByteSource* file;
     bool started;
     JOCTET buffer[kBufferBytes];
 };
@@ -168,7 +168,7 @@ struct Decoder {
         if (created) jpeg_destroy_decompress(&cinfo);
     }
 
-    int run(kopra::ByteSource& file, const PixelMemory& memory, Progress& progress,
+    int run(common::ByteSource& file, const PixelMemory& memory, Progress& progress,
             CodecMessages& messages, uint64_t maxBytes) {
         attachErrors(err, messages);
         cinfo.err = &err.pub;
@@ -306,7 +306,7 @@ bool sniffJpeg(std::span<const uint8_t> head) {
     return head.size() >= 3 && head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF;
 }
 
-int readJpeg(kopra::ByteSource& file, Dib& shape, const PixelMemory& memory, Progress& progress,
+int readJpeg(common::ByteSource& file, Dib& shape, const PixelMemory& memory, Progress& progress,
              CodecMessages& messages, uint64_t maxBytes) {
     auto decoder = std::make_unique<Decoder>();
     int err = decoder->run(file, memory, progress, messages, maxBytes);
@@ -315,10 +315,10 @@ int readJpeg(kopra::ByteSource& file, Dib& shape, const PixelMemory& memory, Pro
     return 0;
 }
 
-int readJpeg(kopra::ByteSource& file, Dib& out, Progress& progress, CodecMessages& messages,
+int readJpeg(common::ByteSource& file, Dib& out, Progress& progress, CodecMessages& messages,
              uint64_t maxBytes) {
     return readWholeDib(
-        [&](kopra::ByteSource& f, Dib& shape, const PixelMemory& memory, Progress& p,
+        [&](common::ByteSource& f, Dib& shape, const PixelMemory& memory, Progress& p,
             uint64_t max) { return readJpeg(f, shape, memory, p, messages, max); },
         file, out, progress, maxBytes);
 }

@@ -25,10 +25,10 @@ bool sniffJpeg(std::span<const uint8_t> head);
 // codec refused the data), ErrNoMemory (the DIB would exceed maxBytes, or memory is short) or
 // ErrCancelled. Codec warnings and errors go to `messages`. On success `shape` holds the
 // header and the colour table and the pixels are in the memory the reader asked for.
-int readJpeg(kopra::ByteSource& file, Dib& shape, const PixelMemory& memory, Progress& progress,
+int readJpeg(common::ByteSource& file, Dib& shape, const PixelMemory& memory, Progress& progress,
              CodecMessages& messages, uint64_t maxBytes = kMaxDibBytes);
 // The same into a Dib of its own.
-int readJpeg(kopra::ByteSource& file, Dib& out, Progress& progress, CodecMessages& messages,
+int readJpeg(common::ByteSource& file, Dib& out, Progress& progress, CodecMessages& messages,
              uint64_t maxBytes = kMaxDibBytes);
 
 struct JpegWriteOptions {

@@ -8,9 +8,16 @@
 
 #include "BufferedInput.h"
 #include "Errors.h"
-#include "LittleEndian.h"
+#include "LittleEndianFields.h"
 
 namespace mrd {
+
+using common::le16;
+using common::le16s;
+using common::le32;
+using common::le64;
+using common::storeLe32;
+using common::storeLe64;
 
 namespace {
 
@@ -92,20 +99,6 @@ struct SpreadTables {
 };
 const SpreadTables kSpread;
 
-uint32_t loadLE32(const uint8_t* p) {
-    return getLE32(p);
-}
-void storeLE32(uint8_t* p, uint32_t v) {
-    putLE32(p, v);
-}
-uint64_t loadLE64(const uint8_t* p) {
-    return uint64_t{getLE32(p)} | uint64_t{getLE32(p + 4)} << 32;
-}
-void storeLE64(uint8_t* p, uint64_t v) {
-    putLE32(p, static_cast<uint32_t>(v));
-    putLE32(p + 4, static_cast<uint32_t>(v >> 32));
-}
-
 // ORs plane `plane` of one row into the DIB row of `depth` bits per pixel. Within each
 // pixel the planes sit at its top: plane i at bit (depth - planes x bpp) + bpp x i, so four
 // 1-bit planes make a nibble, two make the values 0, 4, 8, 12. Only the first `width` pixels
@@ -118,12 +111,12 @@ void mergePlane(const uint8_t* line, unsigned plane, const Header& h, unsigned d
     if (bpp == 1 && depth == 4) {
         for (; j + 8 <= width; j += 8) {
             uint8_t* dst = row + j / 2;
-            storeLE32(dst, loadLE32(dst) | kSpread.nibbles[line[j / 8]] << base);
+            storeLe32(dst, le32(dst) | kSpread.nibbles[line[j / 8]] << base);
         }
     } else if (bpp == 1 && depth == 8) {
         for (; j + 8 <= width; j += 8) {
             uint8_t* dst = row + j;
-            storeLE64(dst, loadLE64(dst) | kSpread.bytes[line[j / 8]] << base);
+            storeLe64(dst, le64(dst) | kSpread.bytes[line[j / 8]] << base);
         }
     }
     const unsigned mask = (1u << bpp) - 1;
@@ -144,13 +137,13 @@ int readHeader(BufferedInput& in, uint8_t (&raw)[kPcxHeaderSize], Header& h) {
     h.version = raw[1];
     h.encoding = raw[2];
     h.bitsPerPlane = raw[3];
-    h.width = int32_t{getLE16s(raw + 8)} - getLE16s(raw + 4) + 1;
-    h.height = int32_t{getLE16s(raw + 10)} - getLE16s(raw + 6) + 1;
-    h.xDpi = getLE16(raw + 12);
-    h.yDpi = getLE16(raw + 14);
+    h.width = int32_t{le16s(raw + 8)} - le16s(raw + 4) + 1;
+    h.height = int32_t{le16s(raw + 10)} - le16s(raw + 6) + 1;
+    h.xDpi = le16(raw + 12);
+    h.yDpi = le16(raw + 14);
     h.map = raw + 16;
     h.planes = raw[65];
-    h.bytesPerLine = getLE16(raw + 66);
+    h.bytesPerLine = le16(raw + 66);
 
     const unsigned bits = h.bits();
     if (bits > 8) return ErrTooManyColours;
@@ -265,7 +258,7 @@ bool sniffPcx(std::span<const uint8_t> head) {
     return head.size() >= 4 && head[0] == 10 && head[1] <= 5 && head[2] <= 1 && head[3] != 0;
 }
 
-int readPcx(kopra::ByteSource& file, Dib& shape, const PixelMemory& memory, Progress& progress,
+int readPcx(common::ByteSource& file, Dib& shape, const PixelMemory& memory, Progress& progress,
             uint64_t maxBytes) {
     try {
         if (!file.seek(0)) return ErrNotPcx;

@@ -25,7 +25,7 @@ bool sniffPcx(std::span<const uint8_t> head);
 // ErrEndOfFile (image data or palette cut short), ErrNoMemory (the DIB would exceed maxBytes,
 // or memory is short) or ErrCancelled.
 // The shape of every reader: PictureReader.h.
-int readPcx(kopra::ByteSource& file, Dib& shape, const PixelMemory& memory, Progress& progress,
+int readPcx(common::ByteSource& file, Dib& shape, const PixelMemory& memory, Progress& progress,
             uint64_t maxBytes = kMaxDibBytes);
 
 } // namespace mrd

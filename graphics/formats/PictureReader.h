@@ -5,7 +5,7 @@
 //  1. formats/Xxx.h and formats/Xxx.cpp (portable: no windows.h, no codec types in the
 //     header) declare, side by side,
 //         bool sniffXxx(std::span<const uint8_t> head);
-//         int readXxx(kopra::ByteSource& file, Dib& shape, const PixelMemory& memory,
+//         int readXxx(common::ByteSource& file, Dib& shape, const PixelMemory& memory,
 //                     Progress& progress, uint64_t maxBytes = kMaxDibBytes);
 //     readXxx has the type ReadPicture; sniffXxx the type SniffPicture.
 //  2. The export ipXxx2Dib goes into PictureReaders.cpp as one call of readPictureExport
@@ -43,11 +43,11 @@ namespace mrd {
 // until the reader returns, or nullptr, which makes the reader fail with ErrNoMemory.
 using PixelMemory = std::function<uint8_t*(const Dib& shape)>;
 
-using ReadPicture = int (*)(kopra::ByteSource& file, Dib& shape, const PixelMemory& memory,
+using ReadPicture = int (*)(common::ByteSource& file, Dib& shape, const PixelMemory& memory,
                             Progress& progress, uint64_t maxBytes);
 using SniffPicture = bool (*)(std::span<const uint8_t> head);
 // A reader of that shape with more bound to it (the codecs' readers take a message sink).
-using PictureReading = std::function<int(kopra::ByteSource& file, Dib& shape,
+using PictureReading = std::function<int(common::ByteSource& file, Dib& shape,
                                          const PixelMemory& memory, Progress& progress,
                                          uint64_t maxBytes)>;
 
@@ -56,7 +56,7 @@ inline constexpr size_t kSniffBytes = 16;
 
 // Runs a reader with pixel memory of its own and hands over the whole picture in `out`.
 // `out` is left as it was when the reader fails.
-inline int readWholeDib(const PictureReading& read, kopra::ByteSource& file, Dib& out,
+inline int readWholeDib(const PictureReading& read, common::ByteSource& file, Dib& out,
                         Progress& progress,
                         uint64_t maxBytes = kMaxDibBytes) {
     std::vector<uint8_t> pixels;

@@ -4,18 +4,17 @@
 #include <cstring>
 #include <string_view>
 
+#include "LittleEndianFields.h"
 #include "LzhDecoder.h"
 
 namespace mrd {
+
+using common::le32;
 
 namespace {
 
 // A member larger than this is a damaged header, not a table of the library's.
 constexpr uint32_t kMaxMember = 64u << 20;
-
-uint32_t le32(const uint8_t* p) {
-    return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
 
 } // namespace
 
@@ -51,7 +50,7 @@ std::optional<std::vector<uint8_t>> loadArchiveMember(std::span<const uint8_t> a
         out.reserve(unpacked > skip ? unpacked - skip : 0);
         uint64_t produced = 0;
         uint16_t got = 0;
-        auto status = kopra::lzh::decode(
+        auto status = common::lzh::decode(
             method,
             [&](uint8_t* dst, size_t want) {
                 const size_t k = std::min(want, input.size());
@@ -68,7 +67,7 @@ std::optional<std::vector<uint8_t>> loadArchiveMember(std::span<const uint8_t> a
                 return true;
             },
             &got);
-        if (status != kopra::lzh::DecodeStatus::Ok || got != crc) return std::nullopt;
+        if (status != common::lzh::DecodeStatus::Ok || got != crc) return std::nullopt;
         return out;
     }
     return std::nullopt;

@@ -233,7 +233,7 @@ bool sniffTiff(std::span<const uint8_t> head) {
            (head[0] == 'M' && head[1] == 'M' && head[2] == 0 && head[3] == 42);
 }
 
-int readTiff(kopra::ByteSource& file, const char* name, Dib& shape, const PixelMemory& memory,
+int readTiff(common::ByteSource& file, const char* name, Dib& shape, const PixelMemory& memory,
              Progress& progress, CodecMessages& messages, uint64_t maxBytes) {
     auto tiff = TiffFile::openForReading(file, name, messages, maxBytes);
     if (!tiff) return ErrOpen;
@@ -245,10 +245,10 @@ int readTiff(kopra::ByteSource& file, const char* name, Dib& shape, const PixelM
     return 0;
 }
 
-int readTiff(kopra::ByteSource& file, const char* name, Dib& out, Progress& progress,
+int readTiff(common::ByteSource& file, const char* name, Dib& out, Progress& progress,
              CodecMessages& messages, uint64_t maxBytes) {
     return readWholeDib(
-        [&](kopra::ByteSource& f, Dib& shape, const PixelMemory& memory, Progress& p,
+        [&](common::ByteSource& f, Dib& shape, const PixelMemory& memory, Progress& p,
             uint64_t max) { return readTiff(f, name, shape, memory, p, messages, max); },
         file, out, progress, maxBytes);
 }

@@ -28,9 +28,9 @@ bool sniffTiff(std::span<const uint8_t> head);
 // cannot read), ErrEndOfFile (a strip or tile cannot be read), ErrNoMemory (the DIB or a
 // buffer would exceed maxBytes, or memory is short) or ErrCancelled. On success `shape`
 // holds header and colour table and the pixels are in the memory the reader asked for.
-int readTiff(kopra::ByteSource& file, const char* name, Dib& shape, const PixelMemory& memory,
+int readTiff(common::ByteSource& file, const char* name, Dib& shape, const PixelMemory& memory,
              Progress& progress, CodecMessages& messages, uint64_t maxBytes = kMaxDibBytes);
-int readTiff(kopra::ByteSource& file, const char* name, Dib& out, Progress& progress,
+int readTiff(common::ByteSource& file, const char* name, Dib& out, Progress& progress,
              CodecMessages& messages, uint64_t maxBytes = kMaxDibBytes);
 
 // TIFF compression codes.

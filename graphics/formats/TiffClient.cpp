@@ -8,7 +8,7 @@
 namespace mrd {
 
 struct TiffFile::Client {
-    kopra::ByteSource* source = nullptr;
+    common::ByteSource* source = nullptr;
     ByteSink* sink = nullptr;
     CodecMessages* messages = nullptr;
     uint64_t pos = 0; // the source's position (it has no way to tell)
@@ -131,7 +131,7 @@ TIFF* TiffFile::openClient(Client* client, const char* name, const char* mode,
     return tif;
 }
 
-std::unique_ptr<TiffFile> TiffFile::openForReading(kopra::ByteSource& source, const char* name,
+std::unique_ptr<TiffFile> TiffFile::openForReading(common::ByteSource& source, const char* name,
                                                    CodecMessages& messages, uint64_t maxAlloc) {
     std::unique_ptr<TiffFile> file(new TiffFile);
     file->client_ = std::make_unique<Client>();

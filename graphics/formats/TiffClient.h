@@ -21,7 +21,7 @@ class TiffFile {
 public:
     // name is what the codec's messages call the file. No single allocation of the codec may
     // exceed maxAlloc (0: the codec's own rule). Empty when the codec refuses to open it.
-    static std::unique_ptr<TiffFile> openForReading(kopra::ByteSource& source, const char* name,
+    static std::unique_ptr<TiffFile> openForReading(common::ByteSource& source, const char* name,
                                                     CodecMessages& messages,
                                                     uint64_t maxAlloc = 0);
     static std::unique_ptr<TiffFile> openForWriting(ByteSink& sink, const char* name,

@@ -183,7 +183,7 @@ int writeFax(ByteSink& out, std::span<const uint8_t> packedDib, const TiffWriteO
         writeRows(tif, s, progress, row, failed);
         if (failed || !file->close()) return ErrWrite;
     }
-    kopra::MemorySource source(tiff.bytes);
+    common::MemorySource source(tiff.bytes);
     NoCodecMessages quiet;
     auto file = TiffFile::openForReading(source, "", quiet);
     if (!file) return ErrWrite;

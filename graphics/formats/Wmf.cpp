@@ -2,9 +2,14 @@
 
 #include <algorithm>
 
-#include "LittleEndian.h"
+#include "LittleEndianFields.h"
 
 namespace mrd::wmf {
+
+using common::le16;
+using common::le32;
+using common::storeLe16;
+using common::storeLe32;
 
 namespace {
 
@@ -20,7 +25,7 @@ int16_t clamp16(int64_t v) {
 
 // Whether the counts inside a record fit the record; `words` is its parameter word count.
 bool countsFit(uint16_t function, const uint8_t* params, uint64_t words) {
-    auto word = [&](uint64_t i) -> uint64_t { return i < words ? getLE16(params + 2 * i) : 0; };
+    auto word = [&](uint64_t i) -> uint64_t { return i < words ? le16(params + 2 * i) : 0; };
     switch (function) {
     case kPolygon:
     case kPolyline:
@@ -43,15 +48,15 @@ bool countsFit(uint16_t function, const uint8_t* params, uint64_t words) {
 } // namespace
 
 std::optional<size_t> metafileStart(std::span<const uint8_t, kPlaceableHeaderSize> first) {
-    if (getLE32(first.data()) == kPlaceableKey) return kPlaceableHeaderSize;
-    if (getLE16(first.data()) < 3 && getLE16(first.data() + 2) == 9) return 0;
+    if (le32(first.data()) == kPlaceableKey) return kPlaceableHeaderSize;
+    if (le16(first.data()) < 3 && le16(first.data() + 2) == 9) return 0;
     return std::nullopt;
 }
 
 std::optional<size_t> checkMetafile(std::span<uint8_t> data) {
     if (data.size() < kMetafileHeaderSize) return std::nullopt;
     uint8_t* header = data.data();
-    if (getLE16(header) >= 3 || getLE16(header + 2) != 9) return std::nullopt;
+    if (le16(header) >= 3 || le16(header + 2) != 9) return std::nullopt;
     // The header's size is not believed either: some writers count the placeable header in
     // it. The records say where the metafile ends, and the header is set to that below.
 
@@ -59,8 +64,8 @@ std::optional<size_t> checkMetafile(std::span<uint8_t> data) {
     uint32_t largest = 0;
     for (;;) {
         if (data.size() - pos < 6) return std::nullopt; // no end record
-        const uint64_t words = getLE32(header + pos);
-        const uint16_t function = getLE16(header + pos + 4);
+        const uint64_t words = le32(header + pos);
+        const uint16_t function = le16(header + pos + 4);
         if (words < 3 || words > (data.size() - pos) / 2) return std::nullopt;
         if (!countsFit(function, header + pos + 6, words - 3)) return std::nullopt;
         largest = std::max(largest, static_cast<uint32_t>(words));
@@ -69,9 +74,9 @@ std::optional<size_t> checkMetafile(std::span<uint8_t> data) {
     }
     // The type only says where the metafile was kept (memory or disk); the system takes the
     // data as a memory metafile.
-    putLE16(header, 1);
-    putLE32(header + 6, static_cast<uint32_t>(pos / 2));
-    putLE32(header + 12, largest);
+    storeLe16(header, 1);
+    storeLe32(header + 6, static_cast<uint32_t>(pos / 2));
+    storeLe32(header + 12, largest);
     return pos;
 }
 
@@ -91,16 +96,16 @@ void followRecord(Box& box, uint16_t function, std::span<const int16_t> paramete
 
 std::array<uint8_t, kPlaceableHeaderSize> placeableHeader(const Box& box) {
     std::array<uint8_t, kPlaceableHeaderSize> h{};
-    putLE32(&h[0], kPlaceableKey);
-    putLE16(&h[6], static_cast<uint16_t>(clamp16(box.left)));
-    putLE16(&h[8], static_cast<uint16_t>(clamp16(box.top)));
-    putLE16(&h[10], static_cast<uint16_t>(clamp16(box.right)));
-    putLE16(&h[12], static_cast<uint16_t>(clamp16(box.bottom)));
-    putLE16(&h[14], kUnitsPerInch);
+    storeLe32(&h[0], kPlaceableKey);
+    storeLe16(&h[6], static_cast<uint16_t>(clamp16(box.left)));
+    storeLe16(&h[8], static_cast<uint16_t>(clamp16(box.top)));
+    storeLe16(&h[10], static_cast<uint16_t>(clamp16(box.right)));
+    storeLe16(&h[12], static_cast<uint16_t>(clamp16(box.bottom)));
+    storeLe16(&h[14], kUnitsPerInch);
     uint16_t sum = 0;
     for (size_t i = 0; i < 20; i += 2)
-        sum ^= getLE16(&h[i]);
-    putLE16(&h[20], sum);
+        sum ^= le16(&h[i]);
+    storeLe16(&h[20], sum);
     return h;
 }
 

@@ -450,7 +450,7 @@ bool encodeCrunched(const InputFn& input, const OutputFn& output, EncodeResult& 
     std::vector<uint8_t> buffer(1 << 16);
     uint16_t crc = 0;
     for (size_t n; (n = input(buffer.data(), buffer.size())) > 0;) {
-        crc = kopra::lzh::crc16(buffer.data(), n, crc);
+        crc = common::lzh::crc16(buffer.data(), n, crc);
         result.originalSize += n;
         for (size_t i = 0; i < n; ++i)
             rle.put(buffer[i]);

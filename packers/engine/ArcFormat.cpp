@@ -66,7 +66,7 @@ std::string arcName(const std::string& stored) {
 
 int writeMember(const SourceFile& src, Output& out, Meter& meter, Report& report) {
     LocalTime t = localTimeOf(src.info.mtime);
-    uint32_t dos = kopra::lzh::dosTimeFrom(t.year, t.month, t.day, t.hour, t.minute, t.second);
+    uint32_t dos = common::lzh::dosTimeFrom(t.year, t.month, t.day, t.hour, t.minute, t.second);
     return writePackedMember(
         src, out, meter,
         [](const InputFn& input, const OutputFn& output, EncodedSizes& sizes) {

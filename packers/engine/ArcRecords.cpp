@@ -25,11 +25,11 @@ Parsed parseHeader(const uint8_t* b, size_t n, ArcHeader& h) {
     if (!nul) return Parsed::Bad;
     h.name.assign(reinterpret_cast<const char*>(name), size_t(static_cast<const uint8_t*>(nul) - name));
     if (h.name.empty()) return Parsed::Bad;
-    h.packedSize = kopra::le32(b + 15);
-    h.date = kopra::le16(b + 19);
-    h.time = kopra::le16(b + 21);
-    h.crc = kopra::le16(b + 23);
-    h.originalSize = h.method == 1 ? h.packedSize : kopra::le32(b + 25);
+    h.packedSize = common::le32(b + 15);
+    h.date = common::le16(b + 19);
+    h.time = common::le16(b + 21);
+    h.crc = common::le16(b + 23);
+    h.originalSize = h.method == 1 ? h.packedSize : common::le32(b + 25);
     return Parsed::Ok;
 }
 
@@ -102,11 +102,11 @@ std::vector<uint8_t> arcHeaderBytes(const ArcHeader& h) {
     b[0] = kMark;
     b[1] = uint8_t(h.method);
     std::memcpy(b.data() + 2, h.name.data(), h.name.size());
-    kopra::storeLe32(b.data() + 15, h.packedSize);
-    kopra::storeLe16(b.data() + 19, h.date);
-    kopra::storeLe16(b.data() + 21, h.time);
-    kopra::storeLe16(b.data() + 23, h.crc);
-    kopra::storeLe32(b.data() + 25, h.originalSize);
+    common::storeLe32(b.data() + 15, h.packedSize);
+    common::storeLe16(b.data() + 19, h.date);
+    common::storeLe16(b.data() + 21, h.time);
+    common::storeLe16(b.data() + 23, h.crc);
+    common::storeLe32(b.data() + 25, h.originalSize);
     return b;
 }
 

@@ -8,8 +8,8 @@ namespace packers {
 
 namespace {
 
-using kopra::lzh::InputFn;
-using kopra::lzh::OutputFn;
+using common::lzh::InputFn;
+using common::lzh::OutputFn;
 
 // Reads most significant bit first from a 64-bit reservoir. Past the end of the input it
 // supplies zero bits and remembers how many bytes of them it made up.
@@ -130,7 +130,7 @@ DecodeStatus decodeArj(int method, const InputFn& input, uint64_t originalSize,
         // codes counted in 5 bits) over a 26,624-byte window, which every position of the
         // 64 KiB window covers. Where ARJ's decoder starts with zeros in its window the LZH
         // one has blanks; no encoder refers to bytes before the start, so it never shows.
-        return kopra::lzh::decode("-lh7-", input, originalSize, output);
+        return common::lzh::decode("-lh7-", input, originalSize, output);
     case 4:
         return decodeFast(input, originalSize, output);
     default:

@@ -7,12 +7,12 @@
 
 namespace packers {
 
-using kopra::lzh::DecodeStatus;
+using common::lzh::DecodeStatus;
 
 // Decodes one member of originalSize bytes; methods above 4 give UnknownMethod. Never reads
 // more than the input offers, never writes more than originalSize bytes, and ends on any input.
 // The caller checks the CRC-32 of what it is handed.
-DecodeStatus decodeArj(int method, const kopra::lzh::InputFn& input, uint64_t originalSize,
-                       const kopra::lzh::OutputFn& output);
+DecodeStatus decodeArj(int method, const common::lzh::InputFn& input, uint64_t originalSize,
+                       const common::lzh::OutputFn& output);
 
 } // namespace packers

@@ -20,7 +20,7 @@ namespace packers::arj {
 
 namespace {
 
-namespace klzh = kopra::lzh;
+namespace klzh = common::lzh;
 
 // Volume labels are no members; chapter labels never get this far (readArjArchive).
 bool isEntry(const ArjHeader& h) {
@@ -267,8 +267,8 @@ int append(const Request& request, Progress& progress, Report& report) {
     };
     return appendRecords(
         request, progress, report, existing, arj.firstRecord, arj.records,
-        [](const ArjRecord& r) { return memberName(r.header); }, sources,
-        mainHeaderFor(request.archive), write, arjEndMark());
+        [](const ArjRecord& r) { return memberName(r.header); }, sources, main, write,
+        arjEndMark());
 }
 
 int remove(const Request& request, Progress& progress, Report& report) {

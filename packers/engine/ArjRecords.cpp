@@ -11,8 +11,8 @@ namespace packers {
 
 namespace {
 
-using kopra::le16;
-using kopra::le32;
+using common::le16;
+using common::le32;
 
 constexpr uint8_t kMark0 = 0x60, kMark1 = 0xEA;
 constexpr size_t kFixedPart = 30; // the basic header's fields before the extra data
@@ -106,9 +106,9 @@ std::vector<uint8_t> writeArjHeader(const ArjHeader& h) {
     for (uint8_t b : {h.version, h.minVersion, h.hostOs, h.flags, h.method, h.fileType, h.reserved})
         basic.push_back(b);
     for (uint32_t v : {h.time, h.packedSize, h.originalSize, h.crc})
-        kopra::appendLe32(basic, v);
-    kopra::appendLe16(basic, h.filespecPos);
-    kopra::appendLe16(basic, h.mode);
+        common::appendLe32(basic, v);
+    common::appendLe16(basic, h.filespecPos);
+    common::appendLe16(basic, h.mode);
     basic.push_back(h.firstChapter);
     basic.push_back(h.lastChapter);
     basic.insert(basic.end(), h.extra.begin(), h.extra.end());
@@ -120,10 +120,10 @@ std::vector<uint8_t> writeArjHeader(const ArjHeader& h) {
         h.name.find('\0') != std::string::npos || h.comment.find('\0') != std::string::npos)
         return {};
     std::vector<uint8_t> out = {kMark0, kMark1};
-    kopra::appendLe16(out, uint16_t(basic.size()));
+    common::appendLe16(out, uint16_t(basic.size()));
     out.insert(out.end(), basic.begin(), basic.end());
-    kopra::appendLe32(out, arjCrc32(basic.data(), basic.size()));
-    kopra::appendLe16(out, 0); // no extended header
+    common::appendLe32(out, arjCrc32(basic.data(), basic.size()));
+    common::appendLe16(out, 0); // no extended header
     return out;
 }
 

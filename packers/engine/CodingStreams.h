@@ -9,8 +9,8 @@
 
 namespace packers {
 
-using kopra::lzh::InputFn;
-using kopra::lzh::OutputFn;
+using common::lzh::InputFn;
+using common::lzh::OutputFn;
 
 class ByteInput {
   public:
@@ -53,7 +53,7 @@ class ByteOutput {
     }
     bool flush() {
         if (buffer_.empty() || stopped_) return !stopped_;
-        crc_ = kopra::lzh::crc16(buffer_.data(), buffer_.size(), crc_);
+        crc_ = common::lzh::crc16(buffer_.data(), buffer_.size(), crc_);
         if (!output_(buffer_.data(), buffer_.size())) stopped_ = true;
         buffer_.clear();
         return !stopped_;

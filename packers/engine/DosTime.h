@@ -10,7 +10,7 @@ namespace packers {
 // The local time of an MS-DOS date and time, as ZIP and LZH headers keep them.
 inline LocalTime localTimeOfDos(uint32_t dosTime) {
     LocalTime t;
-    kopra::lzh::dosTimeFields(dosTime, t.year, t.month, t.day, t.hour, t.minute, t.second);
+    common::lzh::dosTimeFields(dosTime, t.year, t.month, t.day, t.hour, t.minute, t.second);
     return t;
 }
 

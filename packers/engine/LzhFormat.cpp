@@ -20,7 +20,7 @@ namespace packers::lzh {
 
 namespace {
 
-namespace klzh = kopra::lzh;
+namespace klzh = common::lzh;
 
 int64_t unixTimeOfHeader(const klzh::Header& h) {
     return h.hasUnixTime ? h.unixTime : unixTimeOf(localTimeOfDos(h.dosTime));

@@ -8,11 +8,11 @@ namespace packers {
 
 namespace {
 
-using kopra::lzh::HeaderStatus;
+using common::lzh::HeaderStatus;
 
-HeaderStatus headerAt(RandomAccess& source, uint64_t pos, kopra::lzh::Header& header) {
+HeaderStatus headerAt(RandomAccess& source, uint64_t pos, common::lzh::Header& header) {
     Cursor cursor(source, pos, source.size());
-    return kopra::lzh::readHeader([&](uint8_t* d, size_t n) { return cursor.read(d, n); }, header);
+    return common::lzh::readHeader([&](uint8_t* d, size_t n) { return cursor.read(d, n); }, header);
 }
 
 // A self-extractor keeps its first header within its first 64 KiB, after its program.
@@ -22,7 +22,7 @@ bool findFirstHeader(RandomAccess& source, uint64_t& at) {
     n = source.readAt(0, head.data(), n);
     for (size_t p = 2; p + 5 <= n; ++p) {
         if (head[p] != '-' || head[p + 1] != 'l' || head[p + 4] != '-') continue;
-        kopra::lzh::Header h;
+        common::lzh::Header h;
         if (headerAt(source, p - 2, h) == HeaderStatus::Ok) {
             at = p - 2;
             return true;
@@ -47,7 +47,7 @@ const char* reason(HeaderStatus s) {
 int readLzhArchive(RandomAccess& source, LzhArchive& archive, std::string& why) {
     archive = {};
     uint64_t pos = 0, size = source.size();
-    kopra::lzh::Header header;
+    common::lzh::Header header;
     HeaderStatus status = headerAt(source, 0, header);
     // An archive whose members were all deleted is its end mark alone.
     if (status == HeaderStatus::End && size > 0) return kOk;

@@ -10,7 +10,7 @@
 namespace packers {
 
 struct LzhRecord {
-    kopra::lzh::Header header;
+    common::lzh::Header header;
     uint64_t start = 0; // file offset of the header
     uint64_t dataStart() const { return start + header.headerSize; }
     uint64_t end() const { return dataStart() + header.packedSize; }

@@ -68,7 +68,7 @@ int writePackedMember(const SourceFile& src, Output& out, Meter& meter,
         d.crc = sizes.crc;
     } else {
         uint16_t crc = 0;
-        auto sum = [&](const uint8_t* data, size_t n) { crc = kopra::lzh::crc16(data, n, crc); };
+        auto sum = [&](const uint8_t* data, size_t n) { crc = common::lzh::crc16(data, n, crc); };
         uint64_t total = 0;
         if (int s = storeInstead(*in, out, d.dataPos, meter, progressBytes, sum, total)) return s;
         d.stored = true;

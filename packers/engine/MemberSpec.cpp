@@ -73,7 +73,7 @@ MemberSpec MemberSpec::fromText(const char* text) {
     MemberSpec spec;
     if (!text) return spec;
     spec.all_ = false;
-    for (const std::string& name : kopra::splitMemberList(text)) {
+    for (const std::string& name : common::splitMemberList(text)) {
         spec.patterns_.push_back(normalisedMemberName(name));
         spec.literal_.push_back(false);
     }

@@ -7,12 +7,11 @@
 #include <string_view>
 #include <vector>
 
+#include "AsciiCase.h"
+
 namespace packers {
 
-// ASCII letters in lower case; every other byte (code page letters too) unchanged.
-inline char lowerAscii(char c) {
-    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
-}
+using common::lowerAscii;
 
 class MemberSpec {
   public:

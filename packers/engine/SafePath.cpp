@@ -2,13 +2,11 @@
 
 #include <array>
 
+#include "AsciiCase.h"
+
 namespace packers {
 
 namespace {
-
-char upper(char c) {
-    return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
-}
 
 bool isDeviceName(std::string_view component) {
     // The device is named by the part before the first dot, blanks at its end ignored.
@@ -17,7 +15,7 @@ bool isDeviceName(std::string_view component) {
         base.remove_suffix(1);
     std::string b;
     for (char c : base)
-        b += upper(c);
+        b += common::upperAscii(c);
     static constexpr std::array<std::string_view, 7> kNames = {"CON",    "PRN",     "AUX",   "NUL",
                                                                "CONIN$", "CONOUT$", "CLOCK$"};
     for (std::string_view n : kNames)

@@ -8,14 +8,14 @@
 
 namespace packers {
 
-using kopra::appendLe16;
-using kopra::appendLe32;
-using kopra::appendLe64;
-using kopra::le16;
-using kopra::le32;
-using kopra::le64;
-using kopra::storeLe32;
-using kopra::storeLe64;
+using common::appendLe16;
+using common::appendLe32;
+using common::appendLe64;
+using common::le16;
+using common::le32;
+using common::le64;
+using common::storeLe32;
+using common::storeLe64;
 
 namespace {
 

@@ -89,8 +89,8 @@ int inflateMember(RandomAccess& source, const ZipDirectory& dir, const ZipEntry&
     Cursor cursor(source, dataStart, dataStart + e.packed);
     uLong crc = crc32(0, nullptr, 0);
     uint64_t produced = 0;
-    using kopra::deflate64::InflateStatus;
-    InflateStatus s = kopra::deflate64::inflate64(
+    using common::deflate64::InflateStatus;
+    InflateStatus s = common::deflate64::inflate64(
         [&](uint8_t* dst, size_t n) { return cursor.read(dst, n); }, e.size,
         [&](const uint8_t* data, size_t n) {
             crc = crc32(crc, data, uInt(n));
@@ -253,7 +253,7 @@ int remove(const Request& request, Progress& progress, Report& report) {
     for (size_t i = 0; i < dir.entries.size(); ++i)
         if (drop[i] && !meter.file(dir.entries[i].name)) return kStopped;
     ZipAssembler assembler;
-    auto keep = [&](const ZipEntry& e) { return request.members.match(e.name) < 0; };
+    auto keep = [&](const ZipEntry& e) { return !drop[size_t(&e - dir.entries.data())]; };
     if (int s = copyEntries(source, dir, keep, out.out(), assembler, meter, report)) return s;
     if (!assembler.finish(out.out(), dir.comment)) return kReadWriteError;
     return replaceArchive(existing, out, meter);

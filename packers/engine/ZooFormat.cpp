@@ -44,10 +44,10 @@ int decodeMember(RandomAccess& source, const ZooEntry& e, const Sink& sink, Repo
     switch (e.method) {
     case 0:
     case 2: {
-        kopra::lzh::DecodeStatus d =
-            kopra::lzh::decode(e.method == 0 ? "-lh0-" : "-lh5-", input, e.originalSize, sink, &crc);
-        stopped = d == kopra::lzh::DecodeStatus::Stopped;
-        damaged = d != kopra::lzh::DecodeStatus::Ok && !stopped;
+        common::lzh::DecodeStatus d =
+            common::lzh::decode(e.method == 0 ? "-lh0-" : "-lh5-", input, e.originalSize, sink, &crc);
+        stopped = d == common::lzh::DecodeStatus::Stopped;
+        damaged = d != common::lzh::DecodeStatus::Ok && !stopped;
         // Stored data must fill the entry exactly.
         if (e.method == 0 && e.packedSize != e.originalSize) damaged = true;
         break;
@@ -113,15 +113,15 @@ int copyEntry(RandomAccess& source, const ZooEntry& e, Output& out, Meter& meter
 
 int writeMember(const SourceFile& src, Output& out, Meter& meter, Report& report) {
     LocalTime t = localTimeOf(src.info.mtime);
-    uint32_t dos = kopra::lzh::dosTimeFrom(t.year, t.month, t.day, t.hour, t.minute, t.second);
+    uint32_t dos = common::lzh::dosTimeFrom(t.year, t.month, t.day, t.hour, t.minute, t.second);
     size_t slash = src.stored.rfind('/');
     std::string base = slash == std::string::npos ? src.stored : src.stored.substr(slash + 1);
     std::string dir = slash == std::string::npos ? "" : src.stored.substr(0, slash);
     return writePackedMember(
         src, out, meter,
         [](const InputFn& input, const OutputFn& output, EncodedSizes& sizes) {
-            kopra::lzh::EncodeResult r;
-            bool ok = kopra::lzh::encodeLh5(input, output, r) == kopra::lzh::EncodeStatus::Ok;
+            common::lzh::EncodeResult r;
+            bool ok = common::lzh::encodeLh5(input, output, r) == common::lzh::EncodeStatus::Ok;
             // ZOO ends the coding with an empty block: a block size of 0 in the next 16 bits.
             static const uint8_t kEnd[2] = {0, 0};
             ok = ok && output(kEnd, 2);

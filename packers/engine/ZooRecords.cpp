@@ -28,7 +28,7 @@ bool entryAt(RandomAccess& source, uint64_t pos, ZooEntry& e, std::string& why) 
         why = "archive ends inside a directory entry";
         return false;
     }
-    if (kopra::le32(b) != kTag) {
+    if (common::le32(b) != kTag) {
         why = "damaged directory entry";
         return false;
     }
@@ -36,16 +36,16 @@ bool entryAt(RandomAccess& source, uint64_t pos, ZooEntry& e, std::string& why) 
     e.start = pos;
     e.type = b[4];
     e.method = b[5];
-    e.next = kopra::le32(b + 6);
-    e.offset = kopra::le32(b + 10);
-    e.date = kopra::le16(b + 14);
-    e.time = kopra::le16(b + 16);
-    e.crc = kopra::le16(b + 18);
-    e.originalSize = kopra::le32(b + 20);
-    e.packedSize = kopra::le32(b + 24);
+    e.next = common::le32(b + 6);
+    e.offset = common::le32(b + 10);
+    e.date = common::le16(b + 14);
+    e.time = common::le16(b + 16);
+    e.crc = common::le16(b + 18);
+    e.originalSize = common::le32(b + 20);
+    e.packedSize = common::le32(b + 24);
     e.deleted = b[30] != 0;
-    e.comment = kopra::le32(b + 32);
-    e.commentSize = kopra::le16(b + 36);
+    e.comment = common::le32(b + 32);
+    e.commentSize = common::le16(b + 36);
     e.shortName = textIn(b + 38, 13);
     e.entrySize = kFixedSize;
     if (e.next == 0) return true; // the end of the chain: nothing else counts
@@ -58,7 +58,7 @@ bool entryAt(RandomAccess& source, uint64_t pos, ZooEntry& e, std::string& why) 
             why = "archive ends inside a directory entry";
             return false;
         }
-        uint32_t varSize = kopra::le16(b + 51);
+        uint32_t varSize = common::le16(b + 51);
         e.entrySize = kType2Size + varSize;
         if (varSize >= 2) {
             std::vector<uint8_t> v(varSize);
@@ -110,14 +110,14 @@ int readZooArchive(RandomAccess& source, ZooArchive& archive, std::string& why) 
     uint8_t h[kZooHeaderSize] = {};
     uint64_t size = source.size();
     size_t n = source.readAt(0, h, sizeof h);
-    if (n < 34 || kopra::le32(h + 20) != kTag) {
+    if (n < 34 || common::le32(h + 20) != kTag) {
         why = size == 0 ? "empty file" : "not a ZOO archive";
         return source.failed() ? kReadWriteError : kBrokenArchive;
     }
-    uint32_t first = kopra::le32(h + 24);
+    uint32_t first = common::le32(h + 24);
     if (n == kZooHeaderSize && h[32] >= 2 && h[34] == 1) {
-        archive.commentPos = kopra::le32(h + 35);
-        archive.commentSize = kopra::le16(h + 39);
+        archive.commentPos = common::le32(h + 35);
+        archive.commentSize = common::le16(h + 39);
     }
     uint64_t pos = first;
     for (;;) {
@@ -143,16 +143,16 @@ std::vector<uint8_t> zooArchiveHeader(uint32_t commentPos, uint16_t commentSize)
     std::vector<uint8_t> h(kZooHeaderSize, 0);
     const char* text = "ZOO 2.10 Archive.\x1A";
     std::memcpy(h.data(), text, std::strlen(text));
-    kopra::storeLe32(h.data() + 20, kTag);
+    common::storeLe32(h.data() + 20, kTag);
     // The first entry follows the header and the comment.
     uint32_t first = kZooHeaderSize + commentSize;
-    kopra::storeLe32(h.data() + 24, first);
-    kopra::storeLe32(h.data() + 28, uint32_t(0) - first);
+    common::storeLe32(h.data() + 24, first);
+    common::storeLe32(h.data() + 28, uint32_t(0) - first);
     h[32] = 2; // version needed to read the archive: 2.0
     h[33] = 0;
     h[34] = 1; // header type with the comment fields
-    kopra::storeLe32(h.data() + 35, commentPos);
-    kopra::storeLe16(h.data() + 39, commentSize);
+    common::storeLe32(h.data() + 35, commentPos);
+    common::storeLe16(h.data() + 39, commentSize);
     return h;
 }
 
@@ -160,8 +160,8 @@ namespace {
 
 void storeCheck(std::vector<uint8_t>& b) {
     if (b.size() < kType2Size || b[4] != 2) return;
-    kopra::storeLe16(b.data() + 54, 0);
-    kopra::storeLe16(b.data() + 54, kopra::lzh::crc16(b.data(), b.size()));
+    common::storeLe16(b.data() + 54, 0);
+    common::storeLe16(b.data() + 54, common::lzh::crc16(b.data(), b.size()));
 }
 
 } // namespace
@@ -169,16 +169,16 @@ void storeCheck(std::vector<uint8_t>& b) {
 std::vector<uint8_t> zooEntryBytes(const ZooEntry& e, bool chainEnd) {
     if (e.longName.size() > 254 || e.directory.size() > 254 || e.shortName.size() > 12) return {};
     std::vector<uint8_t> b(kType2Size, 0);
-    kopra::storeLe32(b.data(), kTag);
+    common::storeLe32(b.data(), kTag);
     b[4] = 2;
     b[5] = uint8_t(e.method);
-    kopra::storeLe32(b.data() + 6, chainEnd ? 0 : e.next);
-    kopra::storeLe32(b.data() + 10, e.offset);
-    kopra::storeLe16(b.data() + 14, e.date);
-    kopra::storeLe16(b.data() + 16, e.time);
-    kopra::storeLe16(b.data() + 18, e.crc);
-    kopra::storeLe32(b.data() + 20, e.originalSize);
-    kopra::storeLe32(b.data() + 24, e.packedSize);
+    common::storeLe32(b.data() + 6, chainEnd ? 0 : e.next);
+    common::storeLe32(b.data() + 10, e.offset);
+    common::storeLe16(b.data() + 14, e.date);
+    common::storeLe16(b.data() + 16, e.time);
+    common::storeLe16(b.data() + 18, e.crc);
+    common::storeLe32(b.data() + 20, e.originalSize);
+    common::storeLe32(b.data() + 24, e.packedSize);
     b[28] = e.method == 2 ? 2 : 1; // version needed to extract
     b[29] = e.method == 2 ? 1 : 0;
     std::memcpy(b.data() + 38, e.shortName.data(), e.shortName.size());
@@ -194,15 +194,15 @@ std::vector<uint8_t> zooEntryBytes(const ZooEntry& e, bool chainEnd) {
         if (dirLen) b.push_back(0);
         b.resize(b.size() + 2 + 3 + 1 + 2, 0); // system, attributes, version flag and number
     }
-    kopra::storeLe16(b.data() + 51, uint16_t(b.size() - kType2Size));
+    common::storeLe16(b.data() + 51, uint16_t(b.size() - kType2Size));
     storeCheck(b);
     return b;
 }
 
 void relinkZooEntry(std::vector<uint8_t>& b, uint32_t next, uint32_t offset, uint32_t comment) {
-    kopra::storeLe32(b.data() + 6, next);
-    kopra::storeLe32(b.data() + 10, offset);
-    kopra::storeLe32(b.data() + 32, comment);
+    common::storeLe32(b.data() + 6, next);
+    common::storeLe32(b.data() + 10, offset);
+    common::storeLe32(b.data() + 32, comment);
     storeCheck(b);
 }
 

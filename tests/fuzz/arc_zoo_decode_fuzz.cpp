@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bool ok = packers::zoo::decodeLzw(input, originalSize, output, &crc) == packers::zoo::LzwStatus::Ok;
 #endif
     if (out.size() > originalSize) __builtin_trap();
-    if (ok && (out.size() != originalSize || crc != kopra::lzh::crc16(out.data(), out.size())))
+    if (ok && (out.size() != originalSize || crc != common::lzh::crc16(out.data(), out.size())))
         __builtin_trap();
     return 0;
 }

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    kopra::MemorySource source({data, size});
+    common::MemorySource source({data, size});
     int type = kopra::archiveTypeByContent(source);
     if (type < kopra::kTypeNone || type > kopra::kTypeZOO) __builtin_trap();
     return 0;

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    kopra::MemorySource source({data, size});
+    common::MemorySource source({data, size});
     mrd::NoProgress progress;
     mrd::Dib dib;
     // A small cap keeps the fuzzer fast; the refusal logic is the same at any cap.

@@ -48,7 +48,7 @@ class CheckingCanvas final : public mrd::Canvas {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    kopra::MemorySource source({data, size});
+    common::MemorySource source({data, size});
     CheckingCanvas canvas;
     mrd::NoProgress progress;
     mrd::DxfLimits limits;

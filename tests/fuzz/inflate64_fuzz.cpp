@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t* packed = data + 2;
     size_t packedSize = size - 2, pos = 0;
     uint64_t out = 0;
-    kopra::deflate64::inflate64(
+    common::deflate64::inflate64(
         [&](uint8_t* dst, size_t n) {
             n = std::min({n, packedSize - pos, size_t(7)});
             if (n) std::memcpy(dst, packed + pos, n);

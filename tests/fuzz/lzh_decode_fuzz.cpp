@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     size_t packedSize = size - 3, pos = 0;
     std::vector<uint8_t> out;
     uint16_t crc = 0;
-    kopra::lzh::DecodeStatus s = kopra::lzh::decode(
+    common::lzh::DecodeStatus s = common::lzh::decode(
         method,
         [&](uint8_t* dst, size_t n) {
             // Small pieces, so refills happen everywhere.
@@ -38,8 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         },
         &crc);
     if (out.size() > originalSize) __builtin_trap();
-    if (s == kopra::lzh::DecodeStatus::Ok &&
-        (out.size() != originalSize || crc != kopra::lzh::crc16(out.data(), out.size())))
+    if (s == common::lzh::DecodeStatus::Ok &&
+        (out.size() != originalSize || crc != common::lzh::crc16(out.data(), out.size())))
         __builtin_trap();
     return 0;
 }

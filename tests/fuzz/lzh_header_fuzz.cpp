@@ -15,25 +15,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return n;
     };
     for (int members = 0; members < 1000; ++members) {
-        kopra::lzh::Header h;
+        common::lzh::Header h;
         size_t start = pos;
-        if (kopra::lzh::readHeader(read, h) != kopra::lzh::HeaderStatus::Ok) break;
+        if (common::lzh::readHeader(read, h) != common::lzh::HeaderStatus::Ok) break;
         // The reader consumed exactly the header it reports.
         if (pos - start != h.headerSize) __builtin_trap();
         if (h.method.size() != 5) __builtin_trap();
         // What it read can be written again (levels 0 and 2 keep the name).
         for (int level : {0, 2}) {
-            std::vector<uint8_t> again = kopra::lzh::writeHeader(h, level);
+            std::vector<uint8_t> again = common::lzh::writeHeader(h, level);
             if (again.empty()) continue;
             size_t p = 0;
-            kopra::lzh::Header back;
+            common::lzh::Header back;
             auto readAgain = [&](uint8_t* dst, size_t n) {
                 n = std::min(n, again.size() - p);
                 if (n) std::memcpy(dst, again.data() + p, n);
                 p += n;
                 return n;
             };
-            if (kopra::lzh::readHeader(readAgain, back) != kopra::lzh::HeaderStatus::Ok ||
+            if (common::lzh::readHeader(readAgain, back) != common::lzh::HeaderStatus::Ok ||
                 back.packedSize != h.packedSize || back.originalSize != h.originalSize)
                 __builtin_trap();
         }

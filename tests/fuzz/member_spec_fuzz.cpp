@@ -19,12 +19,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             all.substr(nul + 1, next == std::string_view::npos ? next : next - nul - 1));
         nul = next;
     }
-    for (const std::string& name : kopra::splitMemberList(list)) {
-        std::vector<std::string> back = kopra::splitMemberList(kopra::quoteListedName(name));
+    for (const std::string& name : common::splitMemberList(list)) {
+        std::vector<std::string> back = common::splitMemberList(common::quoteListedName(name));
         if (back.size() != 1 || back[0] != name) __builtin_trap();
     }
     for (const std::string& name : names) {
-        std::vector<std::string> back = kopra::splitMemberList(kopra::quoteListedName(name));
+        std::vector<std::string> back = common::splitMemberList(common::quoteListedName(name));
         if (back.size() != 1 || back[0] != name) __builtin_trap();
     }
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    kopra::MemorySource source({data, size});
+    common::MemorySource source({data, size});
     mrd::NoProgress progress;
     mrd::Dib dib;
     const int result = mrd::readWholeDib(mrd::readPcx, source, dib, progress, 16u << 20);

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    kopra::MemorySource source({data, size});
+    common::MemorySource source({data, size});
     mrd::NoProgress progress;
     mrd::NoCodecMessages messages;
     mrd::Dib dib;

@@ -56,7 +56,7 @@ Bytes cut(Bytes bytes, size_t size) {
 }
 
 int detect(const Bytes& bytes) {
-    kopra::MemorySource source(bytes);
+    common::MemorySource source(bytes);
     return archiveTypeByContent(source);
 }
 
@@ -255,7 +255,7 @@ TEST(ArchiveTypeByContent, ZipEndProbe) {
 }
 
 // A source whose seeks can be made to fail, to check that failures give no type.
-class FailingSeekSource final : public kopra::ByteSource {
+class FailingSeekSource final : public common::ByteSource {
   public:
     FailingSeekSource(const Bytes& bytes, bool failAll) : inner_(bytes), failAll_(failAll) {}
     size_t read(void* dst, size_t n) override { return inner_.read(dst, n); }
@@ -263,7 +263,7 @@ class FailingSeekSource final : public kopra::ByteSource {
     uint64_t size() const override { return inner_.size(); }
 
   private:
-    kopra::MemorySource inner_;
+    common::MemorySource inner_;
     bool failAll_;
 };
 

@@ -15,8 +15,13 @@
 
 #include "Errors.h"
 #include "graphics_test_util.h"
+#include "LittleEndianFields.h"
 
 namespace {
+
+using common::le16;
+using common::le32;
+using common::storeLe32;
 
 using namespace mrd;
 using gfxtest::BmpFile;
@@ -24,7 +29,7 @@ using gfxtest::pixelAt;
 using gfxtest::Rgb;
 
 int read(const std::vector<uint8_t>& bytes, Dib& dib, uint64_t limit = kMaxDibBytes) {
-    kopra::MemorySource source(bytes);
+    common::MemorySource source(bytes);
     NoProgress none;
     return readWholeDib(readBmp, source, dib, none, limit);
 }
@@ -127,7 +132,7 @@ TEST(BmpReader, CoreHeaderBecomesInfoHeader) {
         EXPECT_EQ(dib.colours[i], (RgbQuad{uint8_t(i), uint8_t(255 - i), 7, 0})) << i;
     EXPECT_EQ(pixelAt(dib, 2, 0), (Rgb{7, 0, 255}));
     std::vector<uint8_t> packed = dib.packed();
-    EXPECT_EQ(getLE32(&packed[0]), 40u);
+    EXPECT_EQ(le32(&packed[0]), 40u);
     EXPECT_EQ(packed.size(), 40u + 1024 + 4);
 
     // A 1-bit core file of 36 bytes in all: shorter than a 40-byte header, still a picture.
@@ -246,7 +251,7 @@ TEST(BmpReader, SixteenAndThirtyTwoBitsWidenTo24) {
         f.bits = c.bits, f.compression = c.compression, f.headerSize = c.headerSize;
         f.pixels = c.pixel;
         std::vector<uint8_t> m(12);
-        for (size_t i = 0; i < c.masks.size(); ++i) putLE32(&m[4 * i], c.masks[i]);
+        for (size_t i = 0; i < c.masks.size(); ++i) storeLe32(&m[4 * i], c.masks[i]);
         if (!c.masks.empty() && c.headerSize == 40) f.extra = m;
         std::vector<uint8_t> bytes = f.bytes();
         if (!c.masks.empty() && c.headerSize > 40) std::copy(m.begin(), m.end(), &bytes[14 + 40]);
@@ -323,10 +328,10 @@ TEST(BmpFileHeader, SizeAndPixelOffset) {
     block.resize(block.size() + 5); // a global block may be larger than the picture
     auto fh = bmpFileHeader(block);
     ASSERT_TRUE(fh);
-    EXPECT_EQ(getLE16(&(*fh)[0]), 0x4D42);
-    EXPECT_EQ(getLE32(&(*fh)[2]), 14u + block.size());
-    EXPECT_EQ(getLE32(&(*fh)[6]), 0u);
-    EXPECT_EQ(getLE32(&(*fh)[10]), 14u + 40 + 64);
+    EXPECT_EQ(le16(&(*fh)[0]), 0x4D42);
+    EXPECT_EQ(le32(&(*fh)[2]), 14u + block.size());
+    EXPECT_EQ(le32(&(*fh)[6]), 0u);
+    EXPECT_EQ(le32(&(*fh)[10]), 14u + 40 + 64);
     EXPECT_FALSE(bmpFileHeader(std::vector<uint8_t>(10)));
 }
 

@@ -6,9 +6,15 @@
 #include <cstdint>
 #include <vector>
 
-#include "LittleEndian.h"
+#include "LittleEndianFields.h"
 
 namespace {
+
+using common::le16;
+using common::le32;
+using common::le32s;
+using common::storeLe16;
+using common::storeLe32;
 
 using namespace mrd;
 
@@ -76,15 +82,15 @@ TEST(DibBuilder, PackedLayout) {
     dib->header.xPelsPerMeter = 2835;
     std::vector<uint8_t> b = dib->packed();
     ASSERT_EQ(b.size(), 40u + 1024 + 8);
-    EXPECT_EQ(getLE32(&b[0]), 40u);
-    EXPECT_EQ(getLE32s(&b[4]), 3);
-    EXPECT_EQ(getLE32s(&b[8]), 2);
-    EXPECT_EQ(getLE16(&b[12]), 1);
-    EXPECT_EQ(getLE16(&b[14]), 8);
-    EXPECT_EQ(getLE32(&b[16]), 0u);
-    EXPECT_EQ(getLE32(&b[20]), 8u);
-    EXPECT_EQ(getLE32s(&b[24]), 2835);
-    EXPECT_EQ(getLE32(&b[32]), 256u);
+    EXPECT_EQ(le32(&b[0]), 40u);
+    EXPECT_EQ(le32s(&b[4]), 3);
+    EXPECT_EQ(le32s(&b[8]), 2);
+    EXPECT_EQ(le16(&b[12]), 1);
+    EXPECT_EQ(le16(&b[14]), 8);
+    EXPECT_EQ(le32(&b[16]), 0u);
+    EXPECT_EQ(le32(&b[20]), 8u);
+    EXPECT_EQ(le32s(&b[24]), 2835);
+    EXPECT_EQ(le32(&b[32]), 256u);
     EXPECT_EQ(b[44], 10); // entry 1: blue, green, red, 0
     EXPECT_EQ(b[45], 20);
     EXPECT_EQ(b[46], 30);
@@ -117,11 +123,11 @@ TEST(DibBuilder, RefusesWhatCannotBeBuilt) {
 
 TEST(DibView, ChecksTheBlock) {
     std::vector<uint8_t> core(12 + 6 + 4);
-    putLE32(&core[0], 12);
-    putLE16(&core[4], 1);
-    putLE16(&core[6], 1);
-    putLE16(&core[8], 1);
-    putLE16(&core[10], 1);
+    storeLe32(&core[0], 12);
+    storeLe16(&core[4], 1);
+    storeLe16(&core[6], 1);
+    storeLe16(&core[8], 1);
+    storeLe16(&core[10], 1);
     auto v = viewPackedDib(core);
     ASSERT_TRUE(v);
     EXPECT_EQ(v->colours, 2u);
@@ -129,12 +135,12 @@ TEST(DibView, ChecksTheBlock) {
     EXPECT_EQ(v->pixels.size(), 4u);
 
     std::vector<uint8_t> info(40 + 100);
-    putLE32(&info[0], 40);
-    putLE16(&info[14], 8); // 256 entries need 1024 bytes: the block is too short
+    storeLe32(&info[0], 40);
+    storeLe16(&info[14], 8); // 256 entries need 1024 bytes: the block is too short
     EXPECT_FALSE(viewPackedDib(info));
-    putLE32(&info[32], 1000); // clrUsed beyond any table
+    storeLe32(&info[32], 1000); // clrUsed beyond any table
     EXPECT_FALSE(viewPackedDib(info));
-    putLE32(&info[0], 20);
+    storeLe32(&info[0], 20);
     EXPECT_FALSE(viewPackedDib(info));
     EXPECT_FALSE(viewPackedDib({}));
 }

@@ -64,7 +64,7 @@ struct Drawn {
 };
 
 Drawn draw(const std::string& text, const mrd::DxfLimits& limits = {}) {
-    kopra::MemorySource source({reinterpret_cast<const uint8_t*>(text.data()), text.size()});
+    common::MemorySource source({reinterpret_cast<const uint8_t*>(text.data()), text.size()});
     Drawn d;
     mrd::NoProgress progress;
     d.result = mrd::drawDxf(source, d.canvas, progress, limits);
@@ -104,7 +104,7 @@ TEST(DxfGroups, LongLinesAreCutAndTheirRestDropped) {
     // Through a buffer of 7 bytes, so lines also span buffer loads.
     std::string longValue(1000, 'v');
     std::string text = "1\n" + longValue + "\n" + std::string(40, '0') + "2\nNAME\n";
-    kopra::MemorySource source({reinterpret_cast<const uint8_t*>(text.data()), text.size()});
+    common::MemorySource source({reinterpret_cast<const uint8_t*>(text.data()), text.size()});
     mrd::BufferedInput input(source, 7);
     mrd::dxf::BufferedLines lines(input);
     mrd::dxf::Group g;
@@ -356,7 +356,7 @@ TEST(Dxf, ProgressEvery256GroupsAndCancel) {
     for (int i = 0; i < 300; ++i)
         body.insert(body.end(), {{0, "LINE"}, {10, "1"}});
     std::string text = dxfText(entities(body));
-    kopra::MemorySource source({reinterpret_cast<const uint8_t*>(text.data()), text.size()});
+    common::MemorySource source({reinterpret_cast<const uint8_t*>(text.data()), text.size()});
     CountingProgress progress;
     CanvasRecorder canvas;
     ASSERT_EQ(mrd::drawDxf(source, canvas, progress), 0);
@@ -364,7 +364,7 @@ TEST(Dxf, ProgressEvery256GroupsAndCancel) {
     EXPECT_EQ(progress.percents[0], 0);
     EXPECT_GT(progress.percents[2], 80);
 
-    kopra::MemorySource again({reinterpret_cast<const uint8_t*>(text.data()), text.size()});
+    common::MemorySource again({reinterpret_cast<const uint8_t*>(text.data()), text.size()});
     CountingProgress stopping;
     stopping.stopAt = 2;
     CanvasRecorder stopped;

@@ -10,7 +10,7 @@
 
 #include "ByteSource.h"
 #include "Dib.h"
-#include "LittleEndian.h"
+#include "LittleEndianFields.h"
 #include "Progress.h"
 
 namespace pictest {
@@ -199,15 +199,15 @@ struct PcxFile {
         out[1] = version;
         out[2] = encoding;
         out[3] = bitsPerPlane;
-        mrd::putLE16(&out[4], static_cast<uint16_t>(xMin));
-        mrd::putLE16(&out[6], static_cast<uint16_t>(yMin));
-        mrd::putLE16(&out[8], static_cast<uint16_t>(xMax));
-        mrd::putLE16(&out[10], static_cast<uint16_t>(yMax));
-        mrd::putLE16(&out[12], xDpi);
-        mrd::putLE16(&out[14], yDpi);
+        common::storeLe16(&out[4], static_cast<uint16_t>(xMin));
+        common::storeLe16(&out[6], static_cast<uint16_t>(yMin));
+        common::storeLe16(&out[8], static_cast<uint16_t>(xMax));
+        common::storeLe16(&out[10], static_cast<uint16_t>(yMax));
+        common::storeLe16(&out[12], xDpi);
+        common::storeLe16(&out[14], yDpi);
         std::copy(map.begin(), map.end(), out.begin() + 16);
         out[65] = planes;
-        mrd::putLE16(&out[66], bytesPerLine);
+        common::storeLe16(&out[66], bytesPerLine);
         append(out, data);
         append(out, tail);
         return out;
@@ -240,7 +240,7 @@ inline Bytes pcxPalette(const std::vector<Rgb>& colours, uint8_t marker = 12) {
 
 inline int readWith(mrd::ReadPicture reader, const Bytes& bytes, mrd::Dib& dib,
                     mrd::Progress* progress = nullptr, uint64_t limit = mrd::kMaxDibBytes) {
-    kopra::MemorySource source(bytes);
+    common::MemorySource source(bytes);
     mrd::NoProgress none;
     return mrd::readWholeDib(reader, source, dib, progress ? *progress : none, limit);
 }

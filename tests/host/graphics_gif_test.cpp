@@ -543,7 +543,7 @@ TEST(PictureReaders, PixelsGoToTheCallersMemory) {
         mrd::NoProgress none;
         size_t asked = 0;
         Dib shape;
-        kopra::MemorySource source(bytes);
+        common::MemorySource source(bytes);
         ASSERT_EQ(reader(
                       source, shape,
                       [&](const Dib& s) {
@@ -561,7 +561,7 @@ TEST(PictureReaders, PixelsGoToTheCallersMemory) {
         EXPECT_TRUE(std::equal(whole.pixels.begin(), whole.pixels.end(), memory.begin()));
         EXPECT_EQ(memory.back(), 0xEE); // nothing written past what was asked for
 
-        kopra::MemorySource again(bytes);
+        common::MemorySource again(bytes);
         shape.header.width = 9;
         EXPECT_EQ(reader(
                       again, shape, [](const Dib&) { return nullptr; }, none, mrd::kMaxDibBytes),

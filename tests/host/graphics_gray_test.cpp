@@ -5,9 +5,14 @@
 
 #include <vector>
 
-#include "LittleEndian.h"
+#include "LittleEndianFields.h"
 
 namespace {
+
+using common::le16;
+using common::le32;
+using common::storeLe16;
+using common::storeLe32;
 
 using namespace mrd;
 
@@ -61,11 +66,11 @@ TEST(Grey, TwentyFourBitsBecomeAGreyRamp) {
     ASSERT_EQ(size, 1064u + 4 * 2);
     std::vector<uint8_t> grey(*size, 0xCC);
     greyDib(block, grey.data());
-    EXPECT_EQ(getLE16(&grey[14]), 8);
-    EXPECT_EQ(getLE32(&grey[20]), 8u); // the size of the new pixels
-    EXPECT_EQ(getLE32(&grey[24]), 1234u);
-    EXPECT_EQ(getLE32(&grey[32]), 256u);
-    EXPECT_EQ(getLE32(&grey[36]), 256u);
+    EXPECT_EQ(le16(&grey[14]), 8);
+    EXPECT_EQ(le32(&grey[20]), 8u); // the size of the new pixels
+    EXPECT_EQ(le32(&grey[24]), 1234u);
+    EXPECT_EQ(le32(&grey[32]), 256u);
+    EXPECT_EQ(le32(&grey[36]), 256u);
     for (int i = 0; i < 256; ++i) {
         EXPECT_EQ(grey[40 + 4 * i], i);
         EXPECT_EQ(grey[43 + 4 * i], 0);
@@ -107,12 +112,12 @@ TEST(Grey, Refused) {
         return b;
     };
     Case cases[] = {
-        {"compressed", with([](auto& b) { putLE32(&b[16], 1); })},
-        {"core header", with([](auto& b) { putLE32(&b[0], 12); })},
-        {"16 bits", with([](auto& b) { putLE16(&b[14], 16); })},
-        {"32 bits", with([](auto& b) { putLE16(&b[14], 32); })},
+        {"compressed", with([](auto& b) { storeLe32(&b[16], 1); })},
+        {"core header", with([](auto& b) { storeLe32(&b[0], 12); })},
+        {"16 bits", with([](auto& b) { storeLe16(&b[14], 16); })},
+        {"32 bits", with([](auto& b) { storeLe16(&b[14], 32); })},
         {"rows missing from the block", with([](auto& b) { b.resize(b.size() - 1); })},
-        {"taller than the block", with([](auto& b) { putLE32(&b[8], 3); })},
+        {"taller than the block", with([](auto& b) { storeLe32(&b[8], 3); })},
         {"empty", {}},
     };
     for (const Case& c : cases) EXPECT_EQ(greyKind(c.block), GreyKind::Refused) << c.what;

@@ -37,7 +37,7 @@ protected:
         return readPnm(dir_ / "out.pnm");
     }
     int read(const Bytes& jpeg, mrd::Dib& dib, MessageLog& log, uint64_t maxBytes = mrd::kMaxDibBytes) {
-        kopra::MemorySource source(jpeg);
+        common::MemorySource source(jpeg);
         ProgressLog progress;
         return mrd::readJpeg(source, dib, progress, log, maxBytes);
     }
@@ -151,7 +151,7 @@ TEST_F(Jpeg, DensityBecomesPixelsPerMetre) {
 
 TEST_F(Jpeg, CancelLeavesNoPicture) {
     Bytes jpeg = cjpeg("", dir_ / "pattern.ppm");
-    kopra::MemorySource source(jpeg);
+    common::MemorySource source(jpeg);
     ProgressLog progress;
     progress.stopAt = 3;
     MessageLog log;

@@ -64,14 +64,14 @@ TEST(ResourceArchive, ReadsMembersARealArchiverPacked) {
 
 // One level-0 member packed by our own encoder (or stored).
 Bytes ownMember(const std::string& name, const Bytes& data, bool packed) {
-    kopra::lzh::Header h;
+    common::lzh::Header h;
     h.name = name;
     h.originalSize = data.size();
     Bytes body;
     if (packed) {
         size_t pos = 0;
-        kopra::lzh::EncodeResult r;
-        kopra::lzh::encodeLh5(
+        common::lzh::EncodeResult r;
+        common::lzh::encodeLh5(
             [&](uint8_t* dst, size_t n) {
                 n = std::min(n, data.size() - pos);
                 std::memcpy(dst, data.data() + pos, n);
@@ -87,10 +87,10 @@ Bytes ownMember(const std::string& name, const Bytes& data, bool packed) {
         h.crc = r.crc;
     } else {
         body = data;
-        h.crc = kopra::lzh::crc16(data.data(), data.size());
+        h.crc = common::lzh::crc16(data.data(), data.size());
     }
     h.packedSize = body.size();
-    Bytes out = kopra::lzh::writeHeader(h, 0);
+    Bytes out = common::lzh::writeHeader(h, 0);
     out.insert(out.end(), body.begin(), body.end());
     return out;
 }

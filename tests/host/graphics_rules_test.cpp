@@ -54,7 +54,6 @@ TEST(DispatchRules, TypesFromNames) {
         {"a.bmp", TypeNone}, // only upper-cased names are looked at
     };
     for (const Case& c : cases) EXPECT_EQ(typeFromUpperName(c.name), c.type) << c.name;
-    EXPECT_EQ(upperAscii("a\xFC.bmp"), "A\xFC.BMP");
 
     ImportName plain = splitImportName("C:\\TMP\\LZH1.TMP");
     EXPECT_EQ(plain.file, "C:\\TMP\\LZH1.TMP");

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Dib.h"
-#include "LittleEndian.h"
+#include "LittleEndianFields.h"
 
 namespace gfxtest {
 
@@ -52,23 +52,23 @@ struct BmpFile {
     std::vector<uint8_t> bytes() const {
         std::vector<uint8_t> out(fileHeader ? 14 : 0);
         std::vector<uint8_t> h(headerSize < 4 ? 4 : headerSize);
-        mrd::putLE32(&h[0], headerSize);
+        common::storeLe32(&h[0], headerSize);
         if (headerSize == 12) {
-            mrd::putLE16(&h[4], static_cast<uint16_t>(width));
-            mrd::putLE16(&h[6], static_cast<uint16_t>(height));
-            mrd::putLE16(&h[8], planes);
-            mrd::putLE16(&h[10], bits);
+            common::storeLe16(&h[4], static_cast<uint16_t>(width));
+            common::storeLe16(&h[6], static_cast<uint16_t>(height));
+            common::storeLe16(&h[8], planes);
+            common::storeLe16(&h[10], bits);
         } else if (headerSize >= 40) {
-            mrd::putLE32(&h[4], static_cast<uint32_t>(width));
-            mrd::putLE32(&h[8], static_cast<uint32_t>(height));
-            mrd::putLE16(&h[12], planes);
-            mrd::putLE16(&h[14], bits);
-            mrd::putLE32(&h[16], compression);
-            mrd::putLE32(&h[20], sizeImage);
-            mrd::putLE32(&h[24], static_cast<uint32_t>(xPels));
-            mrd::putLE32(&h[28], static_cast<uint32_t>(yPels));
-            mrd::putLE32(&h[32], clrUsed);
-            mrd::putLE32(&h[36], clrImportant);
+            common::storeLe32(&h[4], static_cast<uint32_t>(width));
+            common::storeLe32(&h[8], static_cast<uint32_t>(height));
+            common::storeLe16(&h[12], planes);
+            common::storeLe16(&h[14], bits);
+            common::storeLe32(&h[16], compression);
+            common::storeLe32(&h[20], sizeImage);
+            common::storeLe32(&h[24], static_cast<uint32_t>(xPels));
+            common::storeLe32(&h[28], static_cast<uint32_t>(yPels));
+            common::storeLe32(&h[32], clrUsed);
+            common::storeLe32(&h[36], clrImportant);
         }
         out.insert(out.end(), h.begin(), h.end());
         out.insert(out.end(), extra.begin(), extra.end());
@@ -76,9 +76,9 @@ struct BmpFile {
         size_t pixelStart = out.size();
         out.insert(out.end(), pixels.begin(), pixels.end());
         if (fileHeader) {
-            mrd::putLE16(&out[0], 0x4D42);
-            mrd::putLE32(&out[2], static_cast<uint32_t>(out.size()));
-            mrd::putLE32(&out[10], static_cast<uint32_t>(offset < 0 ? pixelStart : offset));
+            common::storeLe16(&out[0], 0x4D42);
+            common::storeLe32(&out[2], static_cast<uint32_t>(out.size()));
+            common::storeLe32(&out[10], static_cast<uint32_t>(offset < 0 ? pixelStart : offset));
         }
         return out;
     }

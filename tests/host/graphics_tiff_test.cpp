@@ -57,7 +57,7 @@ uint16_t tag16(const fs::path& file, ttag_t tag) {
 int readFile(const fs::path& file, mrd::Dib& dib, MessageLog& log,
              uint64_t maxBytes = mrd::kMaxDibBytes) {
     Bytes bytes = readBytes(file);
-    kopra::MemorySource source(bytes);
+    common::MemorySource source(bytes);
     ProgressLog progress;
     return mrd::readTiff(source, file.filename().c_str(), dib, progress, log, maxBytes);
 }
@@ -169,7 +169,7 @@ struct TinyTiff {
 };
 
 int readBytesAsTiff(const Bytes& bytes, mrd::Dib& dib, MessageLog& log, ProgressLog& progress) {
-    kopra::MemorySource source(bytes);
+    common::MemorySource source(bytes);
     return mrd::readTiff(source, "tiny.tif", dib, progress, log, 64u << 20);
 }
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "LittleEndian.h"
+#include "LittleEndianFields.h"
 #include "Wmf.h"
 
 namespace {
@@ -23,22 +23,22 @@ struct MetafileData {
 
     std::vector<uint8_t> bytes() const {
         std::vector<uint8_t> out(18);
-        mrd::putLE16(&out[0], type);
-        mrd::putLE16(&out[2], 9);
-        mrd::putLE16(&out[4], 0x300);
+        common::storeLe16(&out[0], type);
+        common::storeLe16(&out[2], 9);
+        common::storeLe16(&out[4], 0x300);
         auto add = [&](uint16_t function, const std::vector<uint16_t>& params) {
             size_t at = out.size();
             out.resize(at + 6 + 2 * params.size());
-            mrd::putLE32(&out[at], uint32_t(3 + params.size()));
-            mrd::putLE16(&out[at + 4], function);
+            common::storeLe32(&out[at], uint32_t(3 + params.size()));
+            common::storeLe16(&out[at + 4], function);
             for (size_t i = 0; i < params.size(); ++i)
-                mrd::putLE16(&out[at + 6 + 2 * i], params[i]);
+                common::storeLe16(&out[at + 6 + 2 * i], params[i]);
         };
         for (auto& [f, p] : records)
             add(f, p);
         if (end) add(0, {});
-        mrd::putLE32(&out[6], uint32_t(sizeWords >= 0 ? sizeWords : int64_t(out.size() / 2)));
-        mrd::putLE32(&out[12], 1); // largest record: wrong on purpose
+        common::storeLe32(&out[6], uint32_t(sizeWords >= 0 ? sizeWords : int64_t(out.size() / 2)));
+        common::storeLe32(&out[12], 1); // largest record: wrong on purpose
         return out;
     }
 };
@@ -50,7 +50,7 @@ std::optional<size_t> startOf(std::vector<uint8_t> bytes) {
 
 TEST(WmfFile, PlaceableOrPlainOrNeither) {
     std::vector<uint8_t> placeable(22);
-    mrd::putLE32(&placeable[0], kPlaceableKey);
+    common::storeLe32(&placeable[0], kPlaceableKey);
     placeable[20] = 0x55; // wrong checksum: only the key counts
     EXPECT_EQ(startOf(placeable), 22u);
     MetafileData plain;
@@ -70,14 +70,14 @@ TEST(WmfFile, RecordsMustStayInsideTheData) {
     const size_t trueSize = bytes.size();
     bytes.insert(bytes.end(), {1, 2, 3, 4}); // trailing bytes are not passed on
     ASSERT_EQ(checkMetafile(bytes), trueSize);
-    EXPECT_EQ(mrd::getLE32(&bytes[6]), trueSize / 2);
-    EXPECT_EQ(mrd::getLE32(&bytes[12]), 8u); // the polyline's 3 + 5 words
+    EXPECT_EQ(common::le32(&bytes[6]), trueSize / 2);
+    EXPECT_EQ(common::le32(&bytes[12]), 8u); // the polyline's 3 + 5 words
     // A header size past the end (one writer counts the placeable header in) is set right.
     MetafileData longer = good;
     longer.sizeWords = 1000;
     auto longerBytes = longer.bytes();
     ASSERT_EQ(checkMetafile(longerBytes), trueSize);
-    EXPECT_EQ(mrd::getLE32(&longerBytes[6]), trueSize / 2);
+    EXPECT_EQ(common::le32(&longerBytes[6]), trueSize / 2);
 
     struct Case {
         const char* what;
@@ -97,13 +97,13 @@ TEST(WmfFile, RecordsMustStayInsideTheData) {
     polys.records = {{0x0538, {2, 1, 5, 0, 0}}};
     cases.push_back({"polygons with more points than stored", polys.bytes()});
     auto zero = good.bytes();
-    mrd::putLE32(&zero[18], 0);
+    common::storeLe32(&zero[18], 0);
     cases.push_back({"record of size 0", zero});
     auto huge = good.bytes();
-    mrd::putLE32(&huge[18], 0x7FFFFFFF);
+    common::storeLe32(&huge[18], 0x7FFFFFFF);
     cases.push_back({"record past the end", huge});
     auto header = good.bytes();
-    mrd::putLE16(&header[2], 8);
+    common::storeLe16(&header[2], 8);
     cases.push_back({"header size not 9", header});
     auto shortened = good.bytes();
     shortened.resize(17);
@@ -150,15 +150,15 @@ TEST(WmfFile, BoundingBoxFromTheLastWindowRecords) {
 
 TEST(WmfFile, PlaceableHeaderFields) {
     auto h = placeableHeader({-100, 50, 300, 350});
-    EXPECT_EQ(mrd::getLE32(&h[0]), kPlaceableKey);
-    EXPECT_EQ(mrd::getLE16s(&h[6]), -100);
-    EXPECT_EQ(mrd::getLE16s(&h[12]), 350);
-    EXPECT_EQ(mrd::getLE16(&h[14]), 254);
+    EXPECT_EQ(common::le32(&h[0]), kPlaceableKey);
+    EXPECT_EQ(common::le16s(&h[6]), -100);
+    EXPECT_EQ(common::le16s(&h[12]), 350);
+    EXPECT_EQ(common::le16(&h[14]), 254);
     uint16_t sum = 0;
     for (int i = 0; i < 22; i += 2)
-        sum ^= mrd::getLE16(&h[i]);
+        sum ^= common::le16(&h[i]);
     EXPECT_EQ(sum, 0); // the checksum makes the xor of all eleven words 0
-    EXPECT_EQ(mrd::getLE32(&h[16]), 0u);
+    EXPECT_EQ(common::le32(&h[16]), 0u);
 }
 
 } // namespace

@@ -79,7 +79,7 @@ TEST(ArcFormat, ReadsEveryMethodArcWrites) {
     ASSERT_EQ(members.size(), files.size());
     for (const Member& m : members) {
         EXPECT_EQ(m.size, files[m.name].size()) << m.name;
-        EXPECT_EQ(m.crc, kopra::lzh::crc16(files[m.name].data(), files[m.name].size()));
+        EXPECT_EQ(m.crc, common::lzh::crc16(files[m.name].data(), files[m.name].size()));
     }
     EXPECT_EQ(extracted(dir / "a.arc", dir.path() / "a"), files);
     auto squashed = extracted(dir / "q.arc", dir.path() / "q");
@@ -236,7 +236,7 @@ TEST(ArcFormat, EarlyCrunchedMethodsReadLikeArcReadsThem) {
     std::vector<uint8_t> data = textLike(6000, 21);
     data.insert(data.end(), 400, 'z');
     data.insert(data.end(), 5, 0x90);
-    uint16_t crc = kopra::lzh::crc16(data.data(), data.size());
+    uint16_t crc = common::lzh::crc16(data.data(), data.size());
     std::vector<uint8_t> archive;
     for (int method : {5, 6, 7}) {
         std::vector<uint8_t> packed =
@@ -301,8 +301,8 @@ TEST(ArcFormat, HostileArchivesGiveAStatus) {
     ScratchDir dir;
     std::vector<uint8_t> old = {'o', 'l', 'd', '\n'}, text = textLike(4000, 7);
     std::vector<uint8_t> packed = crunched(text);
-    uint16_t oldCrc = kopra::lzh::crc16(old.data(), old.size());
-    uint16_t textCrc = kopra::lzh::crc16(text.data(), text.size());
+    uint16_t oldCrc = common::lzh::crc16(old.data(), old.size());
+    uint16_t textCrc = common::lzh::crc16(text.data(), text.size());
     auto archive = [&](std::vector<uint8_t> h1, std::vector<uint8_t> h2, bool endMark = true) {
         std::vector<uint8_t> a = h1;
         a.insert(a.end(), old.begin(), old.end());

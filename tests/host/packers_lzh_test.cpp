@@ -16,7 +16,7 @@
 
 namespace {
 
-using namespace kopra::lzh;
+using namespace common::lzh;
 using namespace packers_test;
 
 struct Packed {
@@ -406,12 +406,12 @@ TEST(LzhRecords, StatedSizesBeyondAnyRatioAreNotExtracted) {
     packers_test::ScratchDir dir;
     std::vector<uint8_t> archive;
     for (const char* method : {"-lh5-", "-lh0-"}) {
-        kopra::lzh::Header h;
+        common::lzh::Header h;
         h.method = method;
         h.name = std::string("big") + method[3];
         h.packedSize = 70000;
         h.originalSize = std::string(method) == "-lh5-" ? uint64_t(200) << 20 : 300000;
-        std::vector<uint8_t> header = kopra::lzh::writeHeader(h, 2);
+        std::vector<uint8_t> header = common::lzh::writeHeader(h, 2);
         archive.insert(archive.end(), header.begin(), header.end());
         archive.resize(archive.size() + h.packedSize);
     }

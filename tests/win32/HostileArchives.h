@@ -142,14 +142,14 @@ inline std::string tar(const std::vector<Member>& list) {
 inline std::string lzh(const std::vector<Member>& list) {
     std::string out;
     for (const Member& m : list) {
-        kopra::lzh::Header h;
+        common::lzh::Header h;
         h.method = "-lh0-";
         h.name = m.name;
         h.packedSize = h.originalSize = m.data.size();
-        h.crc = kopra::lzh::crc16(reinterpret_cast<const uint8_t*>(m.data.data()), m.data.size());
+        h.crc = common::lzh::crc16(reinterpret_cast<const uint8_t*>(m.data.data()), m.data.size());
         h.hasUnixTime = true;
         h.unixTime = 789000000;
-        std::vector<uint8_t> header = kopra::lzh::writeHeader(h, 2);
+        std::vector<uint8_t> header = common::lzh::writeHeader(h, 2);
         out.append(header.begin(), header.end());
         out += m.data;
     }

@@ -47,7 +47,7 @@ Bytes jpegOf(const mrd::Dib& dib, int quality = 75) {
 }
 
 Bytes portableTiff(const Bytes& file) {
-    kopra::MemorySource source(file);
+    common::MemorySource source(file);
     mrd::NoProgress progress;
     Silent messages;
     mrd::Dib dib;
@@ -56,7 +56,7 @@ Bytes portableTiff(const Bytes& file) {
 }
 
 Bytes portableJpeg(const Bytes& file) {
-    kopra::MemorySource source(file);
+    common::MemorySource source(file);
     mrd::NoProgress progress;
     Silent messages;
     mrd::Dib dib;

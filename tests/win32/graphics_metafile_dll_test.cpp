@@ -12,7 +12,7 @@
 
 #include "Bmp.h"
 #include "Dib.h"
-#include "LittleEndian.h"
+#include "LittleEndianFields.h"
 #include "Mrd32Fixture.h"
 #include "graphics_test_support.h"
 #include "mrd32.h"
@@ -163,16 +163,16 @@ TEST_F(MetafileDll, WrittenWithThePlaceableHeaderAndReadBack) {
     Bytes file = readFile(path);
     Bytes bits = bitsOf(metafile);
     ASSERT_EQ(file.size(), 22 + bits.size());
-    EXPECT_EQ(mrd::getLE32(&file[0]), 0x9AC6CDD7u);
-    EXPECT_EQ(mrd::getLE16s(&file[6]), -100);
-    EXPECT_EQ(mrd::getLE16s(&file[8]), 50);
-    EXPECT_EQ(mrd::getLE16s(&file[10]), 300);
-    EXPECT_EQ(mrd::getLE16s(&file[12]), 350);
-    EXPECT_EQ(mrd::getLE16(&file[14]), 254);
+    EXPECT_EQ(common::le32(&file[0]), 0x9AC6CDD7u);
+    EXPECT_EQ(common::le16s(&file[6]), -100);
+    EXPECT_EQ(common::le16s(&file[8]), 50);
+    EXPECT_EQ(common::le16s(&file[10]), 300);
+    EXPECT_EQ(common::le16s(&file[12]), 350);
+    EXPECT_EQ(common::le16(&file[14]), 254);
     uint16_t sum = 0;
     for (int i = 0; i < 20; i += 2)
-        sum ^= mrd::getLE16(&file[i]);
-    EXPECT_EQ(mrd::getLE16(&file[20]), sum);
+        sum ^= common::le16(&file[i]);
+    EXPECT_EQ(common::le16(&file[20]), sum);
     EXPECT_TRUE(std::equal(bits.begin(), bits.end(), file.begin() + 22));
 
     HMETAFILE back = wmf2Meta(path.c_str(), 0, nullptr);
@@ -195,11 +195,11 @@ TEST_F(MetafileDll, WmfFilesAcceptedAndRefused) {
     const Bytes bits = bitsOf(metafile);
     DeleteMetaFile(metafile);
     Bytes badChecksum(22, 0);
-    mrd::putLE32(&badChecksum[0], 0x9AC6CDD7);
+    common::storeLe32(&badChecksum[0], 0x9AC6CDD7);
     badChecksum[20] = 0x12;
     badChecksum.insert(badChecksum.end(), bits.begin(), bits.end());
     Bytes type2 = bits;
-    mrd::putLE16(&type2[0], 2);
+    common::storeLe16(&type2[0], 2);
     for (auto [name, bytes] :
          {std::pair{"checksum.wmf", badChecksum}, {"plain1.wmf", bits}, {"plain2.wmf", type2}}) {
         HMETAFILE read = wmf2Meta(file(name, bytes).c_str(), 0, nullptr);
@@ -212,9 +212,9 @@ TEST_F(MetafileDll, WmfFilesAcceptedAndRefused) {
     Bytes bmp = {'B', 'M'};
     bmp.resize(100);
     Bytes pastTheEnd = bits;
-    mrd::putLE32(&pastTheEnd[18], 100000);
+    common::storeLe32(&pastTheEnd[18], 100000);
     Bytes zeroRecord = bits;
-    mrd::putLE32(&zeroRecord[18], 0);
+    common::storeLe32(&zeroRecord[18], 0);
     struct Case {
         const char* what;
         std::string path;
@@ -262,7 +262,7 @@ TEST_F(MetafileDll, MetafileRenderedOnWhiteAtTheRequestedSize) {
     auto ink = inkOf(bytes, width, height);
     ASSERT_EQ(width, 200);
     ASSERT_EQ(height, 100);
-    const uint16_t bits = mrd::getLE16(&bytes[14]);
+    const uint16_t bits = common::le16(&bytes[14]);
     EXPECT_TRUE(bits == 1 || bits == 4 || bits == 8 || bits == 24) << bits;
     // The line runs from the window's top left to its bottom right; the rest is white.
     EXPECT_TRUE(ink[0]);
@@ -279,12 +279,12 @@ TEST_F(MetafileDll, MetafileRenderedOnWhiteAtTheRequestedSize) {
 std::vector<uint32_t> paletteOf(HMETAFILE metafile) {
     Bytes bits = bitsOf(metafile);
     for (size_t pos = 18; pos + 6 <= bits.size();) {
-        uint32_t words = mrd::getLE32(&bits[pos]);
-        if (mrd::getLE16(&bits[pos + 4]) == 0x00F7) {
-            uint16_t count = mrd::getLE16(&bits[pos + 8]);
+        uint32_t words = common::le32(&bits[pos]);
+        if (common::le16(&bits[pos + 4]) == 0x00F7) {
+            uint16_t count = common::le16(&bits[pos + 8]);
             std::vector<uint32_t> entries(count);
             for (uint16_t i = 0; i < count; ++i)
-                entries[i] = mrd::getLE32(&bits[pos + 10 + 4 * i]);
+                entries[i] = common::le32(&bits[pos + 10 + 4 * i]);
             return entries;
         }
         if (words < 3) break;
@@ -372,8 +372,8 @@ TEST_F(MetafileDll, ImportAndExportDispatchToTheMetafileFunctions) {
     ASSERT_EQ(exportTo(out, 0, nullptr, IPT_WMF, nullptr, &size, nullptr, metafile), 0);
     Bytes bytes = importAsDib(out, size);
     ASSERT_GT(bytes.size(), 40u);
-    EXPECT_EQ(mrd::getLE32s(&bytes[4]), 120);
-    EXPECT_EQ(mrd::getLE32s(&bytes[8]), 90);
+    EXPECT_EQ(common::le32s(&bytes[4]), 120);
+    EXPECT_EQ(common::le32s(&bytes[8]), 90);
 
     // A DIB exported as WMF goes through ipDib2Meta.
     HGLOBAL picture = toGlobal(samplePicture(8).packed());

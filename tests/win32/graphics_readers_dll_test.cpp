@@ -12,6 +12,7 @@
 #include "graphics_file_builders.h"
 #include "Mrd32Fixture.h"
 #include "mrd32.h"
+#include "LittleEndianFields.h"
 
 namespace {
 
@@ -84,14 +85,14 @@ TEST_F(Mrd32Readers, ReadersByOrdinalHandOutThePackedDib) {
     EXPECT_EQ(fromGif.size(), 1064u + 32 * 20); // rows of 30 padded to 32
     fromGif.resize(expectGif.size());
     EXPECT_TRUE(fromGif == expectGif);
-    EXPECT_EQ(mrd::getLE32(&fromGif[36]), 5u); // colours important: the global 4 and grey 9
+    EXPECT_EQ(common::le32(&fromGif[36]), 5u); // colours important: the global 4 and grey 9
 
     Bytes fromPcx = take(pcx2Dib(file("b.pcx", pcx).c_str(), 0, nullptr));
     Bytes expectPcx = portable(mrd::readPcx, pcx);
     ASSERT_GE(fromPcx.size(), expectPcx.size());
     fromPcx.resize(expectPcx.size());
     EXPECT_TRUE(fromPcx == expectPcx);
-    EXPECT_EQ(mrd::getLE16(&fromPcx[14]), 4u);
+    EXPECT_EQ(common::le16(&fromPcx[14]), 4u);
 
     // Any name: the readers do not look at the extension.
     EXPECT_EQ(take(gif2Dib(file("gif.dat", gif).c_str(), 0, nullptr)).size(), 1064u + 32 * 20);

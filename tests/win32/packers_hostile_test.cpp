@@ -98,7 +98,7 @@ class PackersHostile : public Kopra32Test {
 
         for (size_t i = 0; i < members.size(); ++i) {
             const hostile::Member& m = members[i];
-            std::string files = kopra::quoteListedName(names[i]);
+            std::string files = common::quoteListedName(names[i]);
             SCOPED_TRACE(setup.extension + std::string(" member [") + m.name + "] listed as [" +
                          names[i] + "]");
 
