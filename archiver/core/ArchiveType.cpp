@@ -1,5 +1,6 @@
 #include "ArchiveType.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -44,6 +45,40 @@ bool zipEndProbe(common::ByteSource& file, uint8_t* probe) {
            probe[1] == 'K';
 }
 
+// An ARC header's name field: a name of at most 12 characters ended by a NUL within its 13
+// bytes. A header always names its member, so an empty name or control characters mean the
+// 0x1A is some other byte (in a program's headers, say).
+bool isArcName(const uint8_t* field) {
+    const void* nul = std::memchr(field, 0, 13);
+    if (nul == nullptr || nul == field) return false;
+    for (const uint8_t* c = field; c != nul; ++c)
+        if (*c < 0x20) return false;
+    return true;
+}
+
+// A self-extracting RAR archive: a program ("MZ") with the RAR marker behind it, often further
+// in than the scan window. Looked for only when the window held no mark.
+constexpr size_t kProgramSearch = size_t(1) << 20;
+
+bool rarBehindProgram(common::ByteSource& file, std::vector<uint8_t>& buf, size_t got) {
+    static constexpr uint8_t kMarker[] = {'R', 'a', 'r', '!', 0x1A, 0x07};
+    constexpr size_t kKeep = sizeof kMarker - 1; // a marker may straddle two reads
+    if (got < kScanWindow || buf[0] != 'M' || buf[1] != 'Z') return false;
+    size_t searched = got;
+    while (searched < kProgramSearch) {
+        std::memmove(buf.data(), buf.data() + got - kKeep, kKeep);
+        size_t more = readFully(file, buf.data() + kKeep,
+                                std::min(kScanWindow - kKeep, kProgramSearch - searched));
+        if (more == 0) return false;
+        got = kKeep + more;
+        searched += more;
+        if (std::search(buf.begin(), buf.begin() + got, std::begin(kMarker), std::end(kMarker)) !=
+            buf.begin() + got)
+            return true;
+    }
+    return false;
+}
+
 // The marks tried at each position, in the order that breaks ties. buf must be readable up to
 // p + 19; bytes past those read are zero.
 int markAt(const uint8_t* buf, size_t p, uint64_t fileSize) {
@@ -52,7 +87,7 @@ int markAt(const uint8_t* buf, size_t p, uint64_t fileSize) {
     if (b[0] == 0x1A) {
         int8_t method = static_cast<int8_t>(b[1]);
         if (method >= 1 && method <= 9 && common::le32(b + 15) <= fileSize &&
-            std::memchr(b + 2, 0, 13) != nullptr)
+            isArcName(b + 2))
             return kTypeARC;
     }
     if (b[0] == 0x60 && b[1] == 0xEA) return kTypeARJ;
@@ -90,7 +125,7 @@ int archiveTypeByContent(common::ByteSource& file) {
         uint64_t fileSize = file.size();
         for (size_t p = 0; p < got - kScanStop; ++p)
             if (int type = markAt(buf.data(), p, fileSize)) return type;
-        return kTypeNone;
+        return rarBehindProgram(file, buf, got) ? kTypeRAR : kTypeNone;
     } catch (const std::bad_alloc&) {
         return kTypeNone;
     }

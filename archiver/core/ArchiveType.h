@@ -25,7 +25,9 @@ const char* archiveTypeName(int code);
 int archiveTypeByExtension(std::string_view fileName);
 
 // The type found by looking at the contents: the ZIP end-record probe, then the scan of the
-// first 32,768 bytes. Any failure (seek, short file, no memory) gives kTypeNone.
+// first 32,768 bytes; a program without a mark there is searched on for a RAR marker (a
+// self-extracting archive) through its first MiB. Any failure (seek, short file, no memory)
+// gives kTypeNone.
 int archiveTypeByContent(common::ByteSource& file);
 
 } // namespace kopra

@@ -43,7 +43,9 @@ void presetLz5(Window& window, size_t lookahead) {
         put(uint8_t(i));
     for (int n = 0; n < 128; ++n)
         put(0);
-    // The rest stays blank.
+    // Then blanks, and zeros in the bytes in front of the first one written.
+    for (size_t i = 0; i < lookahead; ++i)
+        w[i & mask] = 0;
 }
 
 } // namespace

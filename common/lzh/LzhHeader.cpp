@@ -179,9 +179,11 @@ HeaderStatus readLevel23(const ReadFn& read, std::vector<uint8_t>& b, Header& h)
     uint64_t first = h.level == 2 ? le16(b.data() + 24) : le32(b.data() + 28);
     HeaderStatus status = readExtensions(read, first, h.level == 2 ? 2 : 4, b, h, x, extensions);
     if (status != HeaderStatus::Ok) return status;
-    if (b.size() > total) return HeaderStatus::Corrupt;
-    // Writers pad a level-2 header whose size would end in a zero byte.
-    size_t padding = size_t(total - b.size());
+    // Writers pad a level-2 header whose size would end in a zero byte. LHa for OS-9 states a
+    // size two bytes short of its headers: the chain of extension headers, which ends itself,
+    // decides.
+    if (b.size() > total + (h.level == 2 ? 2 : 0)) return HeaderStatus::Corrupt;
+    size_t padding = size_t(total - std::min<uint64_t>(total, b.size()));
     if (padding > 16) return HeaderStatus::Corrupt;
     size_t at = b.size();
     b.resize(at + padding);

@@ -45,7 +45,8 @@ class NameLocale {
 
 } // namespace
 
-LibReader::LibReader(RandomAccess& source) : source_(source), buffer_(1 << 17) {}
+LibReader::LibReader(RandomAccess& source, uint64_t start)
+    : source_(source), start_(std::min(start, source.size())), buffer_(1 << 17) {}
 
 LibReader::~LibReader() {
     if (archive_) archive_read_free(archive_);
@@ -66,7 +67,7 @@ la_int64_t skipCallback(archive*, void* self, la_int64_t request) {
 } // namespace
 
 int64_t LibReader::readChunk(const void** buffer) {
-    size_t got = source_.readAt(pos_, buffer_.data(), buffer_.size());
+    size_t got = source_.readAt(start_ + pos_, buffer_.data(), buffer_.size());
     if (got == 0 && source_.failed()) return -1;
     pos_ += got;
     *buffer = buffer_.data();
@@ -76,7 +77,7 @@ int64_t LibReader::readChunk(const void** buffer) {
 int64_t LibReader::seekTo(int64_t offset, int whence) {
     int64_t base = whence == SEEK_SET   ? 0
                    : whence == SEEK_CUR ? int64_t(pos_)
-                                        : int64_t(source_.size());
+                                        : int64_t(source_.size() - start_);
     int64_t to = base + offset;
     if (to < 0) return ARCHIVE_FATAL;
     pos_ = uint64_t(to);
@@ -84,7 +85,7 @@ int64_t LibReader::seekTo(int64_t offset, int whence) {
 }
 
 int64_t LibReader::skipBy(int64_t request) {
-    uint64_t size = source_.size();
+    uint64_t size = source_.size() - start_;
     uint64_t to = request < 0 ? pos_ : pos_ + uint64_t(request);
     if (to > size) to = size;
     int64_t skipped = int64_t(to - pos_);
@@ -389,10 +390,11 @@ int writeMembers(Format format, Output& out, const std::vector<SourceFile>& file
 }
 
 int listSequentially(Format format, const std::string& archive, std::vector<Member>& members,
-                     Progress& progress, Report& report, const Describe& describe) {
+                     Progress& progress, Report& report, const Describe& describe,
+                     uint64_t start) {
     ExistingArchive existing;
     if (int s = existing.open(archive, report)) return s;
-    LibReader reader(existing.access());
+    LibReader reader(existing.access(), start);
     int s = reader.open(format);
     archive_entry* e = nullptr;
     while (s == kOk && (s = reader.next(e)) == 1) {
@@ -411,12 +413,12 @@ int listSequentially(Format format, const std::string& archive, std::vector<Memb
 }
 
 int extractSequentially(Format format, const Request& request, Progress& progress, Report& report,
-                        bool brokenMemberEndsRun) {
+                        bool brokenMemberEndsRun, uint64_t start) {
     ExistingArchive existing;
     if (int s = existing.open(request.archive, report)) return s;
     // Read once, front to back: the total is the archive's size.
     Extractor extractor(request, progress, report, existing.access().size());
-    LibReader reader(existing.access());
+    LibReader reader(existing.access(), start);
     int s = reader.open(format);
     archive_entry* e = nullptr;
     while (s == kOk && (s = reader.next(e)) == 1) {

@@ -17,7 +17,8 @@ namespace packers {
 
 class LibReader {
   public:
-    explicit LibReader(RandomAccess& source);
+    // The archive begins at `start` of the source (after a self-extractor's program, say).
+    explicit LibReader(RandomAccess& source, uint64_t start = 0);
     ~LibReader();
     LibReader(const LibReader&) = delete;
     LibReader& operator=(const LibReader&) = delete;
@@ -44,7 +45,8 @@ class LibReader {
 
     RandomAccess& source_;
     archive* archive_ = nullptr;
-    uint64_t pos_ = 0;
+    uint64_t start_;
+    uint64_t pos_ = 0; // from start_
     std::vector<uint8_t> buffer_;
     std::vector<uint8_t> data_;
 };
@@ -101,14 +103,16 @@ int writeMembers(Format format, Output& out, const std::vector<SourceFile>& file
 
 // The listing of an archive read once, front to back (TAR, RAR): its regular files, each
 // described by describe(), which may read past the entry's data; a failure it answers ends the
-// listing. A damaged archive leaves the members before the damage in `members`.
+// listing. A damaged archive leaves the members before the damage in `members`. The archive
+// begins at `start` of the file.
 using Describe = std::function<int(LibReader& reader, archive_entry* entry, Member& member)>;
 int listSequentially(Format format, const std::string& archive, std::vector<Member>& members,
-                     Progress& progress, Report& report, const Describe& describe);
+                     Progress& progress, Report& report, const Describe& describe,
+                     uint64_t start = 0);
 
 // Extraction from an archive read once, front to back (TAR, RAR). With brokenMemberEndsRun a
 // member whose data is damaged ends the run: a TAR stream cannot be followed past it.
 int extractSequentially(Format format, const Request& request, Progress& progress, Report& report,
-                        bool brokenMemberEndsRun);
+                        bool brokenMemberEndsRun, uint64_t start = 0);
 
 } // namespace packers

@@ -1,7 +1,6 @@
-// LZH: listing from our own header walk, extraction through libarchive (our decoder for the
-// -lh4- method it lacks), append with our -lh5- encoder, delete by copying records.
+// LZH: listing from our own header walk, extraction by our own decoder, append with our -lh5-
+// encoder, delete by copying records.
 #include "Formats.h"
-#include "LibArchive.h"
 #include "LzhDecoder.h"
 #include "LzhEncoder.h"
 #include "LzhRecords.h"
@@ -41,21 +40,11 @@ Member memberOf(const klzh::Header& h) {
     return m;
 }
 
-bool libarchiveReads(const std::string& method) {
-    return method == "-lh0-" || method == "-lh5-" || method == "-lh6-" || method == "-lh7-" ||
-           method == "-lz4-";
-}
-
+// Our own decoder for every method: libarchive refuses headers that other readers take (a
+// level-2 header without the header CRC, as written on the Atari).
 int decodeMember(RandomAccess& source, const LzhRecord& r, const Sink& sink, Report& report) {
     const klzh::Header& h = r.header;
-    if (libarchiveReads(h.method)) {
-        // The member with an end mark is an archive of its own for libarchive.
-        SegmentAccess one;
-        one.add(source, r.start, r.end() - r.start);
-        one.add(std::vector<uint8_t>{0});
-        return readOnlyMember(one, Format::Lzh, h.name, sink, report);
-    }
-    if (klzh::dictionaryBits(h.method) > 0) {
+    if (klzh::dictionaryBits(h.method) >= 0) {
         Cursor cursor(source, r.dataStart(), r.end());
         uint16_t crc = 0;
         bool sinkStopped = false;
@@ -138,6 +127,12 @@ int extract(const Request& request, Progress& progress, Report& report) {
     for (const LzhRecord& r : lzh.records) {
         std::string name = r.header.isDirectory() ? asDirectoryName(r.header.name) : r.header.name;
         if (!extractor.selected(r.header.name) && !extractor.selected(name)) continue;
+        // A Unix symbolic link is a directory entry named "link|target": not extracted, like
+        // the links of the other formats.
+        if (r.header.isDirectory() && r.header.name.find('|') != std::string::npos) {
+            report.note("not a regular file, skipped: " + r.header.name);
+            continue;
+        }
         // Stored members are their own size; a match of at most 256 bytes costs a bit or more.
         const std::string& method = r.header.method;
         bool stored = method == "-lh0-" || method == "-lz4-" || method == "-lhd-";

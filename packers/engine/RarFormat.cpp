@@ -1,7 +1,8 @@
 // RAR (versions 4 and 5): listing and extraction through libarchive. Nothing free writes RAR,
 // so there is no append or delete. A volume of a multi-volume archive is refused: libarchive
 // reads one file at a time, so a member continued in the next volume would come out cut short
-// (for RAR 5 even without an error).
+// (for RAR 5 even without an error). A self-extracting archive is read from its marker on,
+// wherever the program before it ends.
 #include "Formats.h"
 #include "LibArchive.h"
 #include "ArchiveFiles.h"
@@ -36,30 +37,31 @@ bool readNumber(const uint8_t*& p, const uint8_t* end, uint64_t& value) {
     return false;
 }
 
-// Whether the archive's main header says it is one volume of several. The marker may follow
-// a self-extractor's program.
-bool isVolume(RandomAccess& source) {
-    static constexpr uint8_t kMarker[] = {'R', 'a', 'r', '!', 0x1A, 0x07};
-    constexpr size_t kSearch = 1 << 20;
-    std::vector<uint8_t> head(size_t(std::min<uint64_t>(source.size(), kSearch + 64)));
-    head.resize(source.readAt(0, head.data(), head.size()));
-    auto at = std::search(head.begin(), head.end(), std::begin(kMarker), std::end(kMarker));
-    if (at == head.end()) return false;
-    const uint8_t* p = &*at + sizeof kMarker;
-    const uint8_t* end = head.data() + head.size();
-    if (end - p >= 8 && p[0] == 0x00) { // RAR 4: CRC, type 0x73, flags (bit 0: volume)
-        p += 1;
-        return p[2] == 0x73 && (p[3] & 0x01);
+// Where the archive begins, and whether its main header says it is one volume of several.
+struct Start {
+    uint64_t offset = 0;
+    bool volume = false;
+    bool rar5 = false;
+};
+
+// The main header behind a marker at p, if it is one: RAR 4's (CRC, type 0x73, flags with
+// bit 0 for a volume) or RAR 5's (CRC, size, type 1, flags, archive flags with bit 0).
+bool mainHeaderAt(const uint8_t* p, const uint8_t* end, bool& volume) {
+    if (end - p >= 8 && p[0] == 0x00) { // the marker's last byte, CRC, type, flags
+        volume = p[4] & 0x01;
+        return p[3] == 0x73;
     }
     if (end - p < 6 || p[0] != 0x01 || p[1] != 0x00) return false;
-    p += 2 + 4; // RAR 5: version bytes, then the main header's CRC
+    p += 2 + 4;
     uint64_t size, type, flags, skip, archiveFlags;
     if (!readNumber(p, end, size) || !readNumber(p, end, type) || type != 1 ||
         !readNumber(p, end, flags))
         return false;
     if ((flags & 1) && !readNumber(p, end, skip)) return false; // extra area size
     if ((flags & 2) && !readNumber(p, end, skip)) return false; // data size
-    return readNumber(p, end, archiveFlags) && (archiveFlags & 1);
+    if (!readNumber(p, end, archiveFlags)) return false;
+    volume = archiveFlags & 1;
+    return true;
 }
 
 // Whether a RAR 5 archive ends with its end-of-archive block: CRC-32 of the rest, the size,
@@ -81,25 +83,35 @@ bool endsWithEndBlock(RandomAccess& source) {
     return false;
 }
 
-bool isRar5(RandomAccess& source) {
-    static constexpr uint8_t kMarker5[] = {'R', 'a', 'r', '!', 0x1A, 0x07, 0x01, 0x00};
+// The first marker followed by a main header: at the start, or after a self-extractor's
+// program (whose code may hold the marker's bytes too). Without one the archive is taken to
+// begin at the start, for the library to say what is wrong.
+Start findStart(RandomAccess& source) {
+    static constexpr uint8_t kMarker[] = {'R', 'a', 'r', '!', 0x1A, 0x07};
     constexpr size_t kSearch = 1 << 20;
     std::vector<uint8_t> head(size_t(std::min<uint64_t>(source.size(), kSearch + 64)));
     head.resize(source.readAt(0, head.data(), head.size()));
-    return std::search(head.begin(), head.end(), std::begin(kMarker5), std::end(kMarker5)) !=
-           head.end();
+    const uint8_t* end = head.data() + head.size();
+    for (auto at = head.begin();; ++at) {
+        at = std::search(at, head.end(), std::begin(kMarker), std::end(kMarker));
+        if (at == head.end()) return {};
+        Start start{uint64_t(at - head.begin()), false, at[sizeof kMarker] == 0x01};
+        if (mainHeaderAt(&*at + sizeof kMarker, end, start.volume)) return start;
+    }
 }
 
-// Multi-volume archives, and RAR 5 archives cut short, are broken archives here.
-int refuseVolumesAndCuts(const std::string& archive, Report& report) {
+// Where the archive begins. Multi-volume archives, and RAR 5 archives cut short, are broken
+// archives here.
+int openStart(const std::string& archive, Start& start, Report& report) {
     ExistingArchive existing;
     if (int s = existing.open(archive, report)) return s;
-    if (isVolume(existing.access())) {
+    start = findStart(existing.access());
+    if (start.volume) {
         report.note(archive + ": one volume of a multi-volume RAR archive; multi-volume "
                               "archives are not supported");
         return kBrokenArchive;
     }
-    if (isRar5(existing.access()) && !endsWithEndBlock(existing.access())) {
+    if (start.rar5 && !endsWithEndBlock(existing.access())) {
         report.note(archive + ": archive cut short (no end-of-archive block)");
         return kBrokenArchive;
     }
@@ -110,7 +122,8 @@ int refuseVolumesAndCuts(const std::string& archive, Report& report) {
 
 int list(const std::string& archive, std::vector<Member>& members, Progress& progress,
          Report& report) {
-    if (int s = refuseVolumesAndCuts(archive, report)) return s;
+    Start start;
+    if (int s = openStart(archive, start, report)) return s;
     auto describe = [](LibReader& reader, archive_entry* e, Member& m) {
         m = memberOf(e);
         // The packed size is what reading past the member's data consumes.
@@ -120,12 +133,14 @@ int list(const std::string& archive, std::vector<Member>& members, Progress& pro
         if (after > before) m.packed = uint64_t(after - before);
         return s;
     };
-    return listSequentially(Format::Rar, archive, members, progress, report, describe);
+    return listSequentially(Format::Rar, archive, members, progress, report, describe,
+                            start.offset);
 }
 
 int extract(const Request& request, Progress& progress, Report& report) {
-    if (int s = refuseVolumesAndCuts(request.archive, report)) return s;
-    return extractSequentially(Format::Rar, request, progress, report, false);
+    Start start;
+    if (int s = openStart(request.archive, start, report)) return s;
+    return extractSequentially(Format::Rar, request, progress, report, false, start.offset);
 }
 
 } // namespace packers::rar

@@ -146,10 +146,9 @@ int readZipDirectory(RandomAccess& source, ZipDirectory& dir, std::string& why) 
     }
     const uint8_t* e = &tail[end];
     uint64_t endPos = tailStart + end;
-    if (le16(e + 4) != 0 || le16(e + 6) != 0) {
-        why = "multi-volume ZIP archives are not supported";
-        return kBrokenArchive;
-    }
+    // Disk numbers: this one's and the central directory's (the ZIP64 end record's when there
+    // is one: the end record may then hold anything there).
+    uint32_t disk = le16(e + 4), directoryDisk = le16(e + 6);
     uint64_t count = le16(e + 10), cdSize = le32(e + 12), cdOffset = le32(e + 16);
     size_t commentLength = std::min<size_t>(le16(e + 20), tailSize - end - kEndSize);
     dir.comment.assign(e + kEndSize, e + kEndSize + commentLength);
@@ -171,11 +170,17 @@ int readZipDirectory(RandomAccess& source, ZipDirectory& dir, std::string& why) 
                 why = "ZIP64 end record missing";
                 return kBrokenArchive;
             }
+            disk = le32(record + 16);
+            directoryDisk = le32(record + 20);
             count = le64(record + 32);
             cdSize = le64(record + 40);
             cdOffset = le64(record + 48);
             cdEnd = at;
         }
+    }
+    if (disk != 0 || directoryDisk != 0) {
+        why = "multi-volume ZIP archives are not supported";
+        return kBrokenArchive;
     }
     if (cdSize > cdEnd || cdOffset > cdEnd - cdSize) {
         why = "central directory out of place";

@@ -151,6 +151,12 @@ TEST(ArchiveTypeByContent, ArcProbeEdges) {
         {"12-character name, NUL last of 13", withArcHeader(base, 10, 2, "ABCDEFGH.TXT", 0),
          kopra::kTypeARC},
         {"13 characters, no NUL", withArcHeader(base, 10, 2, "ABCDEFGHI.TXT", 0), kopra::kTypeNone},
+        // A 0x1A inside a program's headers: no member name behind it.
+        {"empty name", withArcHeader(base, 10, 1, "", 0), kopra::kTypeNone},
+        {"control character in the name", withArcHeader(base, 10, 1, "A\x01", 0),
+         kopra::kTypeNone},
+        {"name of characters above 127", withArcHeader(base, 10, 1, "\x84.TXT", 0),
+         kopra::kTypeARC},
     };
     for (const Case& c : cases)
         EXPECT_EQ(detect(c.bytes), c.expected) << c.what;
@@ -186,6 +192,31 @@ TEST(ArchiveTypeByContent, BytesPastTheWindowCountAsZero) {
     EXPECT_EQ(detect(bytes), kopra::kTypeARC);
     bytes[32767] = 0xFF; // inside the window: now far more than the file size
     EXPECT_EQ(detect(bytes), kopra::kTypeNone);
+}
+
+// A self-extracting RAR archive: a program whose RAR marker often lies past the scan window.
+TEST(ArchiveTypeByContent, RarBehindAProgram) {
+    const Bytes program = with(filler(200000), 0, "MZ");
+    const std::string marker = std::string("Rar!\x1A\x07", 6);
+    struct Case {
+        const char* what;
+        Bytes bytes;
+        int expected;
+    } cases[] = {
+        {"marker past the window", with(program, 99000, marker), kopra::kTypeRAR},
+        {"marker across two reads", with(program, 65529, marker), kopra::kTypeRAR},
+        {"not a program", with(filler(200000), 99000, marker), kopra::kTypeNone},
+        {"only five bytes of the marker", with(program, 99000, "Rar!\x1A"), kopra::kTypeNone},
+        {"a mark in the window wins", with(with(program, 99000, marker), 500, "\x60\xEA"),
+         kopra::kTypeARJ},
+        {"program headers that once passed for ARC",
+         with(withArcHeader(program, 261, 1, "", 0x1000), 99000, marker), kopra::kTypeRAR},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(detect(c.bytes), c.expected) << c.what;
+    Bytes far = with(filler((1 << 20) + 1000), 0, "MZ");
+    EXPECT_EQ(detect(with(far, (1 << 20) - 100, marker)), kopra::kTypeRAR);
+    EXPECT_EQ(detect(with(far, (1 << 20) - 5, marker)), kopra::kTypeNone); // searched no further
 }
 
 // An end-of-central-directory record; with a comment it is longer than 22 bytes.
