@@ -92,11 +92,14 @@ Start findStart(RandomAccess& source) {
     std::vector<uint8_t> head(size_t(std::min<uint64_t>(source.size(), kSearch + 64)));
     head.resize(source.readAt(0, head.data(), head.size()));
     const uint8_t* end = head.data() + head.size();
+    Start first; // a marker at the start without a whole main header: a cut archive
     for (auto at = head.begin();; ++at) {
         at = std::search(at, head.end(), std::begin(kMarker), std::end(kMarker));
-        if (at == head.end()) return {};
-        Start start{uint64_t(at - head.begin()), false, at[sizeof kMarker] == 0x01};
+        if (at == head.end()) return first;
+        Start start{uint64_t(at - head.begin()), false,
+                    at + sizeof kMarker < head.end() && at[sizeof kMarker] == 0x01};
         if (mainHeaderAt(&*at + sizeof kMarker, end, start.volume)) return start;
+        if (at == head.begin()) first = start;
     }
 }
 

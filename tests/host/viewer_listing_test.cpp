@@ -84,7 +84,8 @@ TEST(MemberFiles, CopiesAreNamedByTheLastPartOrRefused) {
         {"nul.txt", nullptr},
         {"dir\\COM1.LOG", nullptr},
         {"COM10", "COM10"},
-        {"a?.txt", nullptr},
+        {"with?space.txt", "with?space.txt"},
+        {"a*.txt", nullptr},
         {"tab\there", nullptr},
         {"..hidden", "..hidden"},
     };

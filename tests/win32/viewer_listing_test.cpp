@@ -390,10 +390,12 @@ TEST(ViewerMembers, DirectoryPartsAndBlanksInNames) {
         folder.file("PARTS.TAR",
                     hostile::tar({{"docs/guide/INTRO.TXT", "intro"}, {"my notes;1.txt", "notes"}}));
     ListingApp app;
-    for (const char* member : {"docs/guide/INTRO.TXT", "my notes;1.txt"}) {
+    // The console listing shows a blank as "?": that name finds the one file extracted.
+    for (const char* member : {"docs/guide/INTRO.TXT", "my notes;1.txt", "my?notes;1.txt"}) {
         tambor::TemporaryMember copy = tambor::extractMember(archive, member);
         ASSERT_FALSE(copy.empty()) << member;
         EXPECT_EQ(readFile(copy.file()), std::string(member)[0] == 'd' ? "intro" : "notes");
+        if (member[0] == 'm') EXPECT_EQ(copy.file(), copy.folder() + "\\my notes;1.txt");
     }
 }
 

@@ -138,6 +138,24 @@ void pumpMessages() {
     }
 }
 
+// A listed name with "?" is not the file's own: the copy is the one file the extraction put into
+// the member's private folder (`otherwise` when there is not exactly one).
+std::string onlyFileIn(const std::string& folder, const std::string& otherwise) {
+    WIN32_FIND_DATAA found{};
+    HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return otherwise;
+    std::string only;
+    int files = 0;
+    do {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+            only = found.cFileName;
+            ++files;
+        }
+    } while (files < 2 && FindNextFileA(search, &found));
+    FindClose(search);
+    return files == 1 ? folder + "\\" + only : otherwise;
+}
+
 } // namespace
 
 TemporaryMember& TemporaryMember::operator=(TemporaryMember&& other) noexcept {
@@ -190,6 +208,7 @@ TemporaryMember extractMember(const std::string& archive, const std::string& mem
     if (main) EnableWindow(main, TRUE);
 
     std::string path = folder + "\\" + *fileName;
+    if (fileName->find('?') != std::string::npos) path = onlyFileIn(folder, path);
     const DWORD attributes = GetFileAttributesA(path.c_str());
     if (status != 0 || attributes == INVALID_FILE_ATTRIBUTES ||
         (attributes & FILE_ATTRIBUTE_DIRECTORY)) {

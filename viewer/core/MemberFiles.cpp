@@ -51,7 +51,7 @@ std::optional<std::string> memberFileName(std::string_view member) {
     if (name.empty() || onlyDotsAndBlanks(name) || isDeviceName(name)) return std::nullopt;
     for (char c : name)
         if (static_cast<unsigned char>(c) < 32 ||
-            std::string_view("<>\"|?*").find(c) != std::string_view::npos)
+            std::string_view("<>\"|*").find(c) != std::string_view::npos)
             return std::nullopt;
     return std::string(name);
 }

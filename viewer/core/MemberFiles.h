@@ -13,7 +13,9 @@ namespace tambor {
 // The file name under which a member's copy is looked for: the part of the listed name after
 // its last "\" or "/". None when the name must not become a file: empty, a root, a drive or a
 // stream (":"), a ".." part, a last part that is only dots and blanks, holds characters that
-// no file name may hold, or names a device (CON, NUL, COM1 ...).
+// no file name may hold, or names a device (CON, NUL, COM1 ...). A "?" is allowed: it stands
+// for a character that the listing could not show (a blank in a console archiver's listing, or
+// one the ANSI code page lacks), and the copy is then the one file the extraction produced.
 std::optional<std::string> memberFileName(std::string_view member);
 
 // The name of the private folder for one extraction: "TMB", the owning process's id and a
