@@ -6,6 +6,7 @@ if(TARGET tambor32 AND TARGET demo_sample)
   target_compile_definitions(viewer_gui_tests PRIVATE
     VIEWER_SAMPLE="${CMAKE_BINARY_DIR}/samples/SAMPLE.ZIP"
     VIEWER_MEMBERS="${CMAKE_BINARY_DIR}/samples/viewer"
+    VIEWER_ARCHIVE="${CMAKE_BINARY_DIR}/samples/TAMBOR.ZIP"
     VIEWER_SCREENSHOTS="${KOPRA_SCREENSHOTS}")
   add_dependencies(viewer_gui_tests viewer_run viewer_open_probe)
   set_tests_properties(viewer_gui_tests PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE)

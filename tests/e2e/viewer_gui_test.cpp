@@ -95,6 +95,18 @@ BOOL CALLBACK countClass(HWND window, LPARAM counts) {
     return TRUE;
 }
 
+// The windows of each class in the client area, once the text and picture views are all there
+// (a child frame may show before its view's window is made), or when waiting gives up.
+std::map<std::string, int> viewsOnceThere(const Viewer& viewer, int texts, int pictures) {
+    std::map<std::string, int> views;
+    waitUntil([&] {
+        views.clear();
+        EnumChildWindows(viewer.client(), countClass, reinterpret_cast<LPARAM>(&views));
+        return views["Edit"] == texts && views["TLZHBmpView"] == pictures;
+    });
+    return views;
+}
+
 // The sample archive's texts and pictures, opened from disk (a member's extracted copy takes
 // the same road), each in its view; tiled for the screenshot.
 TEST_F(ViewerGui, TextsAndPicturesInTheirViews) {
@@ -105,13 +117,37 @@ TEST_F(ViewerGui, TextsAndPicturesInTheirViews) {
     Viewer viewer(files);
     ASSERT_NE(viewer.frame(), nullptr);
     ASSERT_TRUE(children(viewer, files.size()));
-    std::map<std::string, int> views;
-    EnumChildWindows(viewer.client(), countClass, reinterpret_cast<LPARAM>(&views));
+    std::map<std::string, int> views = viewsOnceThere(viewer, 3, 3);
     EXPECT_EQ(views["Edit"], 3);
     EXPECT_EQ(views["TLZHBmpView"], 3);
     EXPECT_TRUE(photograph(viewer, "viewer-views-cascaded.bmp")); // each child at its own size
     SendMessageA(viewer.frame(), WM_COMMAND, 24362, 0);           // Tile
     EXPECT_TRUE(photograph(viewer, "viewer-views.bmp"));
+}
+
+// The viewer's own sample archive: every member double-clicked in its listing opens from the
+// extracted copy in its view (texts in the edit view, pictures in the picture view, the nested
+// archive as a second listing); tiled for the screenshot.
+TEST_F(ViewerGui, MembersOfTheSampleArchiveInTheirViews) {
+    const std::string archive = folder_.copy(VIEWER_ARCHIVE, "TAMBOR.ZIP");
+    Viewer viewer({archive});
+    ASSERT_NE(viewer.frame(), nullptr);
+    ASSERT_TRUE(children(viewer, 1));
+    HWND view = GetWindow(GetWindow(viewer.client(), GW_CHILD), GW_CHILD);
+    HWND list = FindWindowExA(view, nullptr, "LISTBOX", nullptr);
+    ASSERT_NE(list, nullptr);
+    const int rows = int(SendMessageA(list, LB_GETCOUNT, 0, 0));
+    ASSERT_EQ(rows, 8);
+    for (int i = 0; i < rows; ++i) {
+        SendMessageA(list, LB_SETCURSEL, WPARAM(i), 0);
+        SendMessageA(view, WM_COMMAND, MAKEWPARAM(1, LBN_DBLCLK), LPARAM(list));
+    }
+    ASSERT_TRUE(children(viewer, 9)); // the archive, INNER.ZIP's listing and seven members
+    std::map<std::string, int> views = viewsOnceThere(viewer, 4, 3);
+    EXPECT_EQ(views["Edit"], 4); // CHANGES.TX_ (expanded), FILE_ID.DIZ, HELLO.C, README.TXT
+    EXPECT_EQ(views["TLZHBmpView"], 3);
+    SendMessageA(viewer.frame(), WM_COMMAND, 24362, 0); // Tile
+    EXPECT_TRUE(photograph(viewer, "viewer-members.bmp"));
 }
 
 } // namespace

@@ -6,10 +6,6 @@ namespace tambor {
 
 namespace {
 
-char upper(char c) {
-    return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
-}
-
 std::string_view trimBlanks(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
         s.remove_prefix(1);
@@ -25,7 +21,8 @@ bool patternMatches(std::string_view pattern, std::string_view name) {
     // practice and never recursive, whatever the pattern.
     size_t p = 0, n = 0, starP = std::string_view::npos, starN = 0;
     while (n < name.size()) {
-        if (p < pattern.size() && (pattern[p] == '?' || upper(pattern[p]) == upper(name[n]))) {
+        if (p < pattern.size() &&
+            (pattern[p] == '?' || upperAscii(pattern[p]) == upperAscii(name[n]))) {
             ++p, ++n;
         } else if (p < pattern.size() && pattern[p] == '*') {
             starP = p++;
@@ -55,13 +52,6 @@ bool filterMatches(std::string_view filter, std::string_view name) {
 std::string_view fileTitle(std::string_view path) {
     size_t cut = path.find_last_of("\\/:");
     return cut == std::string_view::npos ? path : path.substr(cut + 1);
-}
-
-std::string upperAscii(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        c = upper(c);
-    return out;
 }
 
 } // namespace tambor

@@ -2,6 +2,8 @@
 // a filter is a ";"-separated list of such patterns ("*.C;*.CPP;*.H").
 #pragma once
 
+#include "AsciiCase.h"
+
 #include <string>
 #include <string_view>
 
@@ -18,6 +20,6 @@ bool filterMatches(std::string_view filter, std::string_view name);
 std::string_view fileTitle(std::string_view path);
 
 // ASCII upper case (the code page's other letters stay as they are).
-std::string upperAscii(std::string_view text);
+using common::upperAscii;
 
 } // namespace tambor
