@@ -75,8 +75,7 @@ int run(HMODULE dll, const std::vector<std::string>& args) {
         r.lpstrArchive = archive;
         r.lpstrFiles = files;
         r.lpstrDirectory = directory;
-        r.dwFlags = flags | KAF_LISTINGSIZE;
-        r.cbListing = DWORD(listing.size());
+        r.dwFlags = flags;
         r.nArchiveType = type;
         r.lpstrListing = listing.data();
         if (ordinal == 1) {

@@ -16,7 +16,7 @@
 namespace tambor {
 
 // The largest listing the viewer reads (bytes, the closing NUL included).
-constexpr DWORD kListingCeiling = 64ul << 20;
+constexpr DWORD kListingCeiling = KA_LISTING_MAX;
 
 // Lists `archive` whole into `listing`: asks with the size option and a buffer that grows to
 // what the library says it needs, up to kListingCeiling (beyond it a message says so and the
